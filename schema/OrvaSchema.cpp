@@ -1,0 +1,43 @@
+#include "schema/SchemaParts.h"
+
+#include "data/SchemaMigrator.h"
+
+#include <stdexcept>
+
+namespace {
+
+TableDef versionTable()
+{
+    return Table(SchemaMigrator::versionTable)
+        .compositeKey({"versao"})
+        .integer("versao").notNull()
+        .dateTime("aplicado_em");
+}
+
+SchemaDefinition build()
+{
+    SchemaDefinition schema;
+    schema.latestVersion = 1;
+    schema.tables << versionTable() << SchemaParts::securityTables() << SchemaParts::referenceTables();
+    schema.seeds.insert(1, [](Transaction &tx) {
+        SchemaParts::seedSecurity(tx);
+        SchemaParts::seedReference(tx);
+    });
+    return schema;
+}
+
+} // namespace
+
+const SchemaDefinition &schemaDefinition()
+{
+    static const SchemaDefinition schema = build();
+    return schema;
+}
+
+const TableDef &tableDefinition(const QString &name)
+{
+    const TableDef *table = schemaDefinition().table(name);
+    if (!table)
+        throw std::logic_error(QString("tabela %1 desconhecida").arg(name).toStdString());
+    return *table;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+enum class Engine { Sqlite, Postgres };
+
+// Where the three logical databases live.
+struct ConnectionSettings {
+    Engine engine = Engine::Sqlite;
+
+    // Embedded engine: the folder that holds the three database files.
+    QString folder;
+
+    // Server engine: one database holding the schemas orva, padrao and tezvo.
+    QString host = QStringLiteral("localhost");
+    int port = 5432;
+    QString database = QStringLiteral("orva");
+    QString user;
+    QString password;
+
+    // The workstation's time zone, given to each server session so that the
+    // server clock and stored date-times read as local time. Empty: the system's.
+    QString timeZone;
+
+    static QString engineName(Engine e) { return e == Engine::Sqlite ? "sqlite" : "postgres"; }
+    static bool parseEngine(const QString &text, Engine *out);
+};

@@ -1,0 +1,84 @@
+#include "data/Dialect.h"
+
+#include "data/PostgresDialect.h"
+#include "data/SqliteDialect.h"
+
+namespace {
+const QString storedDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+}
+
+std::unique_ptr<Dialect> Dialect::create(Engine engine)
+{
+    switch (engine) {
+    case Engine::Sqlite:
+        return std::make_unique<SqliteDialect>();
+    case Engine::Postgres:
+        return std::make_unique<PostgresDialect>();
+    }
+    return nullptr;
+}
+
+QString Dialect::dateTimeText(const QDateTime &value)
+{
+    return value.toString(storedDateTimeFormat);
+}
+
+QVariant Dialect::toStored(const ColumnDef *column, const QVariant &value) const
+{
+    if (value.isNull() || !value.isValid())
+        return QVariant(QMetaType::fromType<QString>());
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return dateTimeText(value.toDateTime());
+    if (value.metaType().id() == QMetaType::QDate)
+        return dateTimeText(value.toDate().startOfDay());
+    if (!column)
+        return value;
+    switch (column->type) {
+    case ColumnType::DateTime:
+        return dateTimeText(readDateTime(value));
+    case ColumnType::Numeric:
+        return QString::number(value.toDouble(), 'f', column->scale);
+    case ColumnType::Integer:
+        return value.toLongLong();
+    default:
+        return value;
+    }
+}
+
+QVariant Dialect::fromStored(const ColumnDef *column, const QVariant &value) const
+{
+    if (value.isNull() || !column)
+        return value;
+    switch (column->type) {
+    case ColumnType::DateTime:
+        return readDateTime(value);
+    case ColumnType::Numeric:
+        return value.toDouble();
+    case ColumnType::Integer:
+        return value.toLongLong();
+    default:
+        return value.toString();
+    }
+}
+
+QDateTime Dialect::readDateTime(const QVariant &value) const
+{
+    if (value.isNull())
+        return {};
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return value.toDateTime();
+    const QString text = value.toString();
+    QDateTime dt = QDateTime::fromString(text.left(19), storedDateTimeFormat);
+    if (!dt.isValid())
+        dt = QDate::fromString(text.left(10), Qt::ISODate).startOfDay();
+    return dt;
+}
+
+QString Dialect::literal(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QString) {
+        QString text = value.toString();
+        return "'" + text.replace("'", "''") + "'";
+    }
+    return value.toString();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "data/Dialect.h"
+
+// The shared server: one database with the schemas orva, padrao and tezvo;
+// each connection sets its search path and the workstation's time zone.
+class PostgresDialect : public Dialect
+{
+public:
+    static QString schemaName(LogicalDb which);
+
+    Engine engine() const override { return Engine::Postgres; }
+    QString driverName() const override { return QStringLiteral("QPSQL"); }
+
+    void configure(QSqlDatabase &db, LogicalDb which, const ConnectionSettings &s) const override;
+    void prepareSession(QSqlDatabase &db, LogicalDb which, const ConnectionSettings &s) const override;
+
+    QString now() const override { return QStringLiteral("localtimestamp(0)"); }
+    QString nullSafeEquals(const QString &column, const QString &placeholder) const override;
+
+    QString beginWrite() const override { return QStringLiteral("BEGIN"); }
+    void lockTable(QSqlDatabase &db, const QString &table) const override;
+    void advanceIdentity(QSqlDatabase &db, const TableDef &table) const override;
+
+    QDateTime readDateTime(const QVariant &value) const override;
+
+    QStringList createTable(const TableDef &table, int version) const override;
+    QStringList addColumn(const TableDef &table, const ColumnDef &column) const override;
+    QStringList addForeignKey(const TableDef &table, const ForeignKeyDef &fk) const override;
+    QStringList createIndex(const TableDef &table, const IndexDef &index) const override;
+
+    SchemaSnapshot inspect(QSqlDatabase &db) const override;
+
+private:
+    QString columnClause(const TableDef &table, const ColumnDef &column) const;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "data/Dialect.h"
+
+// The embedded engine: three files in one folder; the main connection attaches
+// the street file as "padrao".
+class SqliteDialect : public Dialect
+{
+public:
+    static QString fileName(LogicalDb which);
+
+    Engine engine() const override { return Engine::Sqlite; }
+    QString driverName() const override { return QStringLiteral("QSQLITE"); }
+
+    void configure(QSqlDatabase &db, LogicalDb which, const ConnectionSettings &s) const override;
+    void prepareSession(QSqlDatabase &db, LogicalDb which, const ConnectionSettings &s) const override;
+
+    QString now() const override { return QStringLiteral("datetime('now','localtime')"); }
+    QString nullSafeEquals(const QString &column, const QString &placeholder) const override;
+
+    QString beginWrite() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    void lockTable(QSqlDatabase &, const QString &) const override {}
+    void advanceIdentity(QSqlDatabase &, const TableDef &) const override {}
+
+    QStringList createTable(const TableDef &table, int version) const override;
+    QStringList addColumn(const TableDef &table, const ColumnDef &column) const override;
+    QStringList addForeignKey(const TableDef &table, const ForeignKeyDef &fk) const override;
+    QStringList createIndex(const TableDef &table, const IndexDef &index) const override;
+
+    SchemaSnapshot inspect(QSqlDatabase &db) const override;
+
+private:
+    QString columnClause(const TableDef &table, const ColumnDef &column) const;
+};

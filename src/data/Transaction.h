@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class Connection;
+class TdtmPrincipal;
+
+// One write transaction for one user action, on a connection (BANCO_ORVA by
+// default). Whatever path leaves the scope without commit() rolls it back.
+class Transaction
+{
+public:
+    explicit Transaction(TdtmPrincipal &module);
+    Transaction(TdtmPrincipal &module, Connection &connection);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    // Serialises every writer of the table until this transaction ends.
+    void lock(const QString &table);
+    void commit();
+    void rollback();
+    bool isActive() const { return m_active; }
+
+    // Runs after a successful commit, in the order given.
+    void onCommit(std::function<void()> action) { m_onCommit.push_back(std::move(action)); }
+
+    TdtmPrincipal &module() { return m_module; }
+    Connection &connection() { return m_connection; }
+
+private:
+    void run(const QString &sql);
+
+    TdtmPrincipal &m_module;
+    Connection &m_connection;
+    bool m_active = false;
+    std::vector<std::function<void()>> m_onCommit;
+};
