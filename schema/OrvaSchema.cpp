@@ -6,19 +6,11 @@
 
 namespace {
 
-TableDef versionTable()
-{
-    return Table(SchemaMigrator::versionTable)
-        .compositeKey({"versao"})
-        .integer("versao").notNull()
-        .dateTime("aplicado_em");
-}
-
 SchemaDefinition build()
 {
     SchemaDefinition schema;
     schema.latestVersion = 1;
-    schema.tables << versionTable() << SchemaParts::securityTables() << SchemaParts::referenceTables();
+    schema.tables << SchemaMigrator::versionTableDefinition() << SchemaParts::securityTables() << SchemaParts::referenceTables();
     schema.seeds.insert(1, [](Transaction &tx) {
         SchemaParts::seedSecurity(tx);
         SchemaParts::seedReference(tx);

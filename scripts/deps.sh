@@ -4,7 +4,7 @@
 set -eu
 
 PACKAGES="
-ca-certificates
+ca-certificates tzdata
 cmake ninja-build g++ pkg-config
 qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
 libqt6opengl6-dev qt6-charts-dev qt6-pdf-dev qt6-translations-l10n

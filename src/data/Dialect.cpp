@@ -74,6 +74,13 @@ QDateTime Dialect::readDateTime(const QVariant &value) const
     return dt;
 }
 
+QString Dialect::prefixPattern(const QString &typed)
+{
+    QString pattern = typed;
+    pattern.replace('\\', "\\\\").replace('%', "\\%").replace('_', "\\_");
+    return pattern + '%';
+}
+
 QString Dialect::literal(const QVariant &value)
 {
     if (value.metaType().id() == QMetaType::QString) {

@@ -28,6 +28,11 @@ public:
 
     // The server clock, whole seconds, as an SQL expression.
     virtual QString now() const = 0;
+    // "column begins with the text bound to :placeholder", the text bound as
+    // prefixPattern(typed), so an index serves it and a typed % or _ is
+    // matched as itself.
+    virtual QString prefixMatch(const QString &column, const QString &placeholder) const = 0;
+    static QString prefixPattern(const QString &typed);
     // "column equals :placeholder", true also when both are null.
     virtual QString nullSafeEquals(const QString &column, const QString &placeholder) const = 0;
 

@@ -120,10 +120,10 @@ QDateTime PostgresDialect::readDateTime(const QVariant &value) const
 {
     if (value.metaType().id() != QMetaType::QDateTime)
         return Dialect::readDateTime(value);
-    // The driver reads a timestamp without time zone as if it were UTC and
-    // hands it over converted; the stored wall-clock value is its UTC reading.
-    const QDateTime utc = value.toDateTime().toUTC();
-    return QDateTime(utc.date(), utc.time());
+    // A timestamp without time zone is a wall-clock value: keep its date and
+    // time, whatever zone the driver labelled it with.
+    const QDateTime stored = value.toDateTime();
+    return QDateTime(stored.date(), stored.time());
 }
 
 QString PostgresDialect::columnClause(const TableDef &table, const ColumnDef &c) const

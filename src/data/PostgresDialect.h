@@ -16,6 +16,11 @@ public:
     void prepareSession(QSqlDatabase &db, LogicalDb which, const ConnectionSettings &s) const override;
 
     QString now() const override { return QStringLiteral("localtimestamp(0)"); }
+    // The server's LIKE escapes with a backslash by default.
+    QString prefixMatch(const QString &column, const QString &placeholder) const override
+    {
+        return column + " LIKE " + placeholder;
+    }
     QString nullSafeEquals(const QString &column, const QString &placeholder) const override;
 
     QString beginWrite() const override { return QStringLiteral("BEGIN"); }

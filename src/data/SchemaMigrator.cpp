@@ -24,6 +24,11 @@ void run(Connection &connection, const QStringList &statements)
 
 } // namespace
 
+TableDef SchemaMigrator::versionTableDefinition()
+{
+    return Table(versionTable).compositeKey({"versao"}).integer("versao").notNull().dateTime("aplicado_em");
+}
+
 SchemaMigrator::SchemaMigrator(TdtmPrincipal &module, const SchemaDefinition &schema)
     : m_module(module), m_schema(schema)
 {

@@ -15,6 +15,8 @@ class SchemaMigrator
 {
 public:
     static const QString versionTable;
+    // The table that records the applied versions; every schema holds it.
+    static TableDef versionTableDefinition();
 
     SchemaMigrator(TdtmPrincipal &module, const SchemaDefinition &schema);
 

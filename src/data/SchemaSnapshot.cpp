@@ -1,5 +1,7 @@
 #include "data/SchemaSnapshot.h"
 
+#include "data/SchemaDefinition.h"
+
 QStringList TableSnapshot::lines() const
 {
     QStringList out;
@@ -27,4 +29,67 @@ QStringList describeSnapshot(const SchemaSnapshot &snapshot)
         out << it.value().lines();
     }
     return out;
+}
+
+namespace {
+
+QString neutralType(const ColumnDef &c)
+{
+    switch (c.type) {
+    case ColumnType::Integer:
+        return "integer";
+    case ColumnType::VarChar:
+        return QString("varchar(%1)").arg(c.width);
+    case ColumnType::Text:
+        return "text";
+    case ColumnType::DateTime:
+        return "datetime";
+    case ColumnType::Numeric:
+        return QString("numeric(%1,%2)").arg(c.width).arg(c.scale);
+    }
+    return {};
+}
+
+QStringList lower(const QStringList &names)
+{
+    QStringList out;
+    for (const QString &n : names)
+        out << n.toLower();
+    return out;
+}
+
+TableSnapshot expectedTable(const TableDef &t, int version)
+{
+    TableSnapshot s;
+    for (const ColumnDef &c : t.columnsAt(version)) {
+        QString line = c.name.toLower() + " " + neutralType(c);
+        if (c.notNull || t.primaryKey.contains(c.name, Qt::CaseInsensitive))
+            line += " not null";
+        if (!c.defaultValue.isNull())
+            line += " default " + c.defaultValue.toString();
+        s.columns << line;
+    }
+    s.primaryKey = lower(t.primaryKey);
+    s.identity = t.keyKind == KeyKind::Identity;
+    for (const IndexDef &ix : t.indexes) {
+        if (t.versionOf(ix) <= version)
+            (ix.unique ? s.uniques : s.indexes) << lower(ix.columns).join(',');
+    }
+    for (const ForeignKeyDef &fk : t.foreignKeys) {
+        if (t.versionOf(fk) <= version)
+            s.foreignKeys << QString("%1 -> %2.%3").arg(fk.column, fk.refTable, fk.refColumn).toLower();
+    }
+    return s;
+}
+
+} // namespace
+
+SchemaSnapshot expectedSnapshot(const SchemaDefinition &schema, LogicalDb which, int version)
+{
+    SchemaSnapshot snapshot;
+    for (const TableDef *t : schema.tablesOf(which)) {
+        if (t->version <= version)
+            snapshot.insert(t->name.toLower(), expectedTable(*t, version));
+    }
+    return snapshot;
 }

@@ -21,3 +21,8 @@ struct TableSnapshot {
 using SchemaSnapshot = QMap<QString, TableSnapshot>;  // lower-case table name
 
 QStringList describeSnapshot(const SchemaSnapshot &snapshot);
+
+struct SchemaDefinition;
+enum class LogicalDb;
+// What a database at the given version of the definition must hold.
+SchemaSnapshot expectedSnapshot(const SchemaDefinition &schema, LogicalDb which, int version);

@@ -16,6 +16,10 @@ public:
     void prepareSession(QSqlDatabase &db, LogicalDb which, const ConnectionSettings &s) const override;
 
     QString now() const override { return QStringLiteral("datetime('now','localtime')"); }
+    QString prefixMatch(const QString &column, const QString &placeholder) const override
+    {
+        return column + " LIKE " + placeholder + " ESCAPE '\\'";
+    }
     QString nullSafeEquals(const QString &column, const QString &placeholder) const override;
 
     QString beginWrite() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
