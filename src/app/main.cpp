@@ -1,7 +1,6 @@
 #include "app/RegionalFormats.h"
 #include "app/SiteSettings.h"
-#include "data/DatabaseSetup.h"
-#include "data/DbError.h"
+#include "app/Startup.h"
 #include "data/TdtmPrincipal.h"
 #include "shell/TfrmMenuPrincipal.h"
 #include "widgets/Messages.h"
@@ -13,24 +12,16 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orvalume"));
     QApplication::setApplicationDisplayName(QStringLiteral("Orvalume "));
-
     RegionalFormats::apply();
+
     const SiteSettings settings = SiteSettings::load();
     if (!settings.problem.isEmpty()) {
         Messages::warning(settings.problem);
         return 1;
     }
-
-    const ConnectionSettings &connection = settings.connection;
-    TdtmPrincipal dtmPrincipal(connection);
-    try {
-        if (!DatabaseSetup::prepareFolder(connection) || !dtmPrincipal.open())
-            throw DbError(dtmPrincipal.errorText());
-        DatabaseSetup::upgrade(dtmPrincipal);
-    } catch (const DbError &) {
-        Messages::warning(QStringLiteral("Falha na conexão com o banco de dados!"));
+    TdtmPrincipal dtmPrincipal(settings.connection);
+    if (!Startup::openDatabase(dtmPrincipal))
         return 1;
-    }
     TdtmPrincipal::setInstance(&dtmPrincipal);
 
     TfrmMenuPrincipal menu;

@@ -1,0 +1,19 @@
+#include "app/Startup.h"
+
+#include "data/DatabaseSetup.h"
+#include "data/DbError.h"
+#include "data/TdtmPrincipal.h"
+#include "widgets/Messages.h"
+
+bool Startup::openDatabase(TdtmPrincipal &module)
+{
+    try {
+        if (!DatabaseSetup::prepareFolder(module.settings()) || !module.open())
+            throw DbError(module.errorText());
+        DatabaseSetup::upgrade(module);
+        return true;
+    } catch (const DbError &) {
+        Messages::warning(QStringLiteral("Falha na conexão com o banco de dados!"));
+        return false;
+    }
+}
