@@ -137,6 +137,8 @@ QString PostgresDialect::columnClause(const TableDef &table, const ColumnDef &c)
         clause += " NOT NULL";
     if (!c.defaultValue.isNull())
         clause += " DEFAULT " + literal(c.defaultValue);
+    if (!c.generatedAs.isEmpty())
+        clause += " GENERATED ALWAYS AS (" + c.generatedAs + ") STORED";
     return clause;
 }
 
@@ -179,7 +181,7 @@ SchemaSnapshot PostgresDialect::inspect(QSqlDatabase &db) const
     SchemaSnapshot snapshot;
     QSqlQuery cols(db);
     cols.exec("SELECT table_name, column_name, data_type, character_maximum_length, numeric_precision, "
-              "numeric_scale, is_nullable, column_default, is_identity "
+              "numeric_scale, is_nullable, column_default, is_identity, is_generated "
               "FROM information_schema.columns WHERE table_schema = current_schema() "
               "ORDER BY table_name, ordinal_position");
     while (cols.next()) {
@@ -190,6 +192,8 @@ SchemaSnapshot PostgresDialect::inspect(QSqlDatabase &db) const
             line += " not null";
         if (!cols.value(7).isNull())
             line += " default " + neutralDefault(cols.value(7).toString());
+        if (cols.value(9).toString() == "ALWAYS")
+            line += " generated";
         t.columns << line;
         if (cols.value(8).toString() == "YES")
             t.identity = true;

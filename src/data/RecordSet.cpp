@@ -202,7 +202,8 @@ void RecordSet::cancel()
 
 bool RecordSet::isWritable(const QString &column) const
 {
-    if (!m_table.hasColumn(column))
+    const ColumnDef *c = m_table.column(column);
+    if (!c || !c->generatedAs.isEmpty())
         return false;
     return m_writable.isEmpty() || m_writable.contains(column, Qt::CaseInsensitive)
            || m_table.primaryKey.contains(column, Qt::CaseInsensitive);

@@ -34,7 +34,7 @@ QVariant RowWriter::insert(Transaction &tx, const TableDef &table, const RowValu
     const QString keyColumn = table.keyColumn();
     RowValues row;
     for (const auto &[column, value] : values.items()) {
-        if (!value.isNull())
+        if (!value.isNull() && columnOf(table, column).generatedAs.isEmpty())
             row.set(column, value);
     }
     const bool keyGiven = !keyColumn.isEmpty() && row.contains(keyColumn);

@@ -108,6 +108,12 @@ Table &Table::addedIn(int version)
     return *this;
 }
 
+Table &Table::generatedAs(const QString &expression)
+{
+    last().generatedAs = expression;
+    return *this;
+}
+
 Table &Table::unique(const QStringList &columns)
 {
     m_def.indexes.append(IndexDef{columns, true, false, 0});

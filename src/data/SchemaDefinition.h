@@ -28,6 +28,7 @@ struct ColumnDef {
     int scale = 0;      // NUMERIC scale
     bool notNull = false;
     QVariant defaultValue;
+    QString generatedAs; // kept by the engine from this expression; never written
     int version = 0;    // schema version that adds it; 0 means the table's
 };
 
@@ -90,6 +91,9 @@ public:
     Table &prefixIndexed();
     Table &references(const QString &table, const QString &column = {});
     Table &addedIn(int version);
+    // Makes the last column one the engine computes and stores from an SQL
+    // expression written the same on every engine (to index a derived form).
+    Table &generatedAs(const QString &expression);
 
     Table &unique(const QStringList &columns);
     Table &index(const QStringList &columns);

@@ -67,6 +67,8 @@ TableSnapshot expectedTable(const TableDef &t, int version)
             line += " not null";
         if (!c.defaultValue.isNull())
             line += " default " + c.defaultValue.toString();
+        if (!c.generatedAs.isEmpty())
+            line += " generated";
         s.columns << line;
     }
     s.primaryKey = lower(t.primaryKey);

@@ -94,6 +94,8 @@ QString SqliteDialect::columnClause(const TableDef &table, const ColumnDef &c) c
         clause += " NOT NULL";
     if (!c.defaultValue.isNull())
         clause += " DEFAULT " + literal(c.defaultValue);
+    if (!c.generatedAs.isEmpty())
+        return clause + " GENERATED ALWAYS AS (" + c.generatedAs + ") STORED";
     // The engine keeps any length; the check makes it refuse what the server refuses.
     if (c.type == ColumnType::VarChar)
         clause += QString(" CHECK (length(%1) <= %2)").arg(c.name).arg(c.width);
@@ -146,7 +148,7 @@ SchemaSnapshot SqliteDialect::inspect(QSqlDatabase &db) const
         t.identity = tables.value(1).toString().contains("AUTOINCREMENT", Qt::CaseInsensitive);
 
         QSqlQuery cols(db);
-        cols.exec(QString("PRAGMA main.table_info(%1)").arg(name));
+        cols.exec(QString("PRAGMA main.table_xinfo(%1)").arg(name));
         QMap<int, QString> keyByPosition;
         while (cols.next()) {
             const QString colName = cols.value("name").toString().toLower();
@@ -157,6 +159,8 @@ SchemaSnapshot SqliteDialect::inspect(QSqlDatabase &db) const
             QString def = cols.value("dflt_value").toString();
             if (!def.isEmpty())
                 line += " default " + def.remove('\'');
+            if (cols.value("hidden").toInt() >= 2)
+                line += " generated";
             t.columns << line;
             if (pk)
                 keyByPosition.insert(pk, colName);

@@ -105,7 +105,7 @@ private slots:
         QVERIFY(ofTheDay.locate("Id_Especie", key));
         QCOMPARE(ofTheDay.value("Inserido_Em").toDateTime(), stamp);
 
-        for (const QString &description : {"PRIMEIRA", "SEGUNDA"}) {
+        for (const char *description : {"PRIMEIRA", "SEGUNDA"}) {
             ofTheDay.edit();
             ofTheDay.setValue("Descricao", description);
             ofTheDay.post();

@@ -35,6 +35,7 @@ SchemaDefinition trialSchema(int version)
     s.latestVersion = version;
     Table trial("ensaio");
     trial.nextKey("Id_Ensaio").varchar("Nome", 20).defaultTo("SEM NOME");
+    trial.varchar("Nome_Compacto", 20).generatedAs("replace(Nome, ' ', '')").indexed();
     if (version >= 2) {
         trial.varchar("Obs", 30).addedIn(2).prefixIndexed();
         s.tables << Table("ensaio_item").since(2).nextKey("Id_Item").integer("Id_Ensaio").references("ensaio").build();
@@ -88,13 +89,14 @@ private slots:
         db = TestDatabase::empty();
         const SchemaDefinition v1 = trialSchema(1), v2 = trialSchema(2);
         QCOMPARE(SchemaMigrator(*db, v1).upgrade(), 1);
-        Statement(db->orva(), "INSERT INTO ensaio (Id_Ensaio, Nome) VALUES (1, 'PRIMEIRO')").exec();
+        Statement(db->orva(), "INSERT INTO ensaio (Id_Ensaio, Nome) VALUES (1, 'PRI MEI RO')").exec();
 
         SchemaMigrator migrator(*db, v2);
         QCOMPARE(migrator.currentVersion(), 1);
         QCOMPARE(migrator.upgrade(), 2);
         QCOMPARE(actual(*db, LogicalDb::Orva), expected(v2, LogicalDb::Orva, 2));
-        QCOMPARE(scalar(*db, "SELECT Nome FROM ensaio WHERE Id_Ensaio = 1").toString(), QString("PRIMEIRO"));
+        QCOMPARE(scalar(*db, "SELECT Nome FROM ensaio WHERE Id_Ensaio = 1").toString(), QString("PRI MEI RO"));
+        QCOMPARE(scalar(*db, "SELECT Id_Ensaio FROM ensaio WHERE Nome_Compacto = 'PRIMEIRO'").toInt(), 1);
         QCOMPARE(scalar(*db, "SELECT Obs FROM ensaio WHERE Id_Ensaio = 2").toString(), QString("v2"));
         QCOMPARE(scalar(*db, "SELECT count(*) FROM versao_esquema").toInt(), 2);
     }
