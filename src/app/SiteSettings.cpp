@@ -50,6 +50,6 @@ SiteSettings SiteSettings::load(const QString &explicitFile)
     s.notificationPicture = ini.value("picture").toString();
     ini.endGroup();
 
-    s.serverName = ini.value("system/server_name").toString();
+    s.connection.serverName = ini.value("system/server_name").toString();
     return s;
 }

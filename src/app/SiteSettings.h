@@ -17,7 +17,6 @@ struct SiteSettings {
     QString mailPassword;
     QString notificationMailbox;
     QString notificationPicture;
-    QString serverName;         // shown in the system information window
 
     QString sourceFile;         // empty when no file was found
 

@@ -13,3 +13,12 @@ bool ConnectionSettings::parseEngine(const QString &text, Engine *out)
     }
     return false;
 }
+
+QString ConnectionSettings::serverLabel() const
+{
+    if (!serverName.trimmed().isEmpty())
+        return serverName.trimmed();
+    if (engine == Engine::Sqlite)
+        return folder;
+    return QString("%1:%2/%3").arg(host).arg(port).arg(database);
+}

@@ -22,6 +22,11 @@ struct ConnectionSettings {
     // server clock and stored date-times read as local time. Empty: the system's.
     QString timeZone;
 
+    // The name the site gives its server, shown to users; empty for none.
+    QString serverName;
+    // That name, or else where the data is: the embedded folder or the host.
+    QString serverLabel() const;
+
     static QString engineName(Engine e) { return e == Engine::Sqlite ? "sqlite" : "postgres"; }
     static bool parseEngine(const QString &text, Engine *out);
 };

@@ -1,0 +1,104 @@
+#include "shell/FunctionLauncher.h"
+
+#include "data/DbError.h"
+#include "data/Statement.h"
+#include "data/TdtmPrincipal.h"
+#include "shell/FunctionCatalogue.h"
+#include "widgets/FunctionWindow.h"
+#include "widgets/Messages.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+struct Registration {
+    FunctionLauncher::Factory factory;
+    FunctionLauncher::Placement placement;
+};
+
+QHash<QString, Registration> &registry()
+{
+    static QHash<QString, Registration> windows;
+    return windows;
+}
+
+QVariant numberOrNull(const QString &text)
+{
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    return ok ? QVariant(n) : QVariant();
+}
+
+} // namespace
+
+void FunctionLauncher::registerWindow(const QString &functionId, Factory factory, Placement placement)
+{
+    registry().insert(functionId, {std::move(factory), placement});
+}
+
+bool FunctionLauncher::isAvailable(const QString &functionId)
+{
+    return registry().contains(functionId);
+}
+
+QWidget *FunctionLauncher::open(const QString &functionId)
+{
+    const auto found = registry().constFind(functionId);
+    if (found == registry().constEnd()) {
+        Messages::information(QStringLiteral("Função ainda não disponível nesta versão."));
+        return nullptr;
+    }
+    QWidget *window = found->factory();
+    if (!window)
+        return nullptr;
+    const CatalogueEntry *entry = FunctionCatalogue::find(functionId);
+    if (entry && entry->permissionRow >= 0)
+        applyPermissions(window, entry->permissionRow);
+    if (found->placement == Placement::TopLevel) {
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+    } else {
+        showChild(window, found->placement);
+    }
+    return window;
+}
+
+void FunctionLauncher::showChild(QWidget *window, Placement placement)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow *frame = m_workspace->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    if (placement == Placement::CentredChild) {
+        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        frame->adjustSize();
+        const QRect area = m_workspace->viewport()->rect();
+        frame->move(area.center() - frame->rect().center());
+    }
+    frame->show();
+}
+
+// A flag that is exactly "N" takes the window's actions for it away.
+void FunctionLauncher::applyPermissions(QWidget *window, int permissionRow)
+{
+    auto *gated = dynamic_cast<FunctionWindow *>(window);
+    if (!gated)
+        return;
+    Statement q(m_module.orva(), "SELECT Incluir, Alterar, Excluir, Imprimir FROM perfil_form "
+                                 "WHERE Id_Perfil = :perfil AND Id_Form = :form");
+    q.bind(":perfil", numberOrNull(m_module.currentUser().profileId));
+    q.bind(":form", permissionRow);
+    q.exec();
+    if (!q.next())
+        return;
+    const FunctionWindow::Flag flags[] = {FunctionWindow::Flag::Incluir, FunctionWindow::Flag::Alterar,
+                                          FunctionWindow::Flag::Excluir, FunctionWindow::Flag::Imprimir};
+    for (int i = 0; i < 4; ++i) {
+        if (q.value(i).toString() != QLatin1String("N"))
+            continue;
+        for (QAction *action : gated->actionsGatedBy(flags[i]))
+            FunctionWindow::forbid(action);
+    }
+    gated->permissionRowFound();
+}
