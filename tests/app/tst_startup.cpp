@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(s.mailRelay, QString("smtp.local"));
         QCOMPARE(s.mailPort, 587);
         QCOMPARE(s.notificationMailbox, QString("aviso@local"));
-        QCOMPARE(s.serverName, QString("Central"));
+        QCOMPARE(s.connection.serverLabel(), QString("Central"));
 
         QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ini.write("[database]\nengine=oracle\n");

@@ -1,0 +1,140 @@
+#include "Typing.h"
+#include "data/PasswordDigest.h"
+#include "widgets/DateEntry.h"
+#include "widgets/EditMask.h"
+#include "widgets/EnterAsTab.h"
+#include "widgets/FieldRows.h"
+#include "widgets/UpperCaseEntry.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+class TestEntryWidgets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void systemMasksBecomeQtMasks_data()
+    {
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QString>("qt");
+        QTest::addColumn<bool>("keepsLiterals");
+        QTest::newRow("cell phone") << "(99)99999-9999;1;_" << "(00)00000-0000;_" << true;
+        QTest::newRow("tax number") << "999.999.999-99;0;_" << "000.000.000-00;_" << false;
+        QTest::newRow("required digits") << "00000-000;0;_" << "99999-999;_" << false;
+        QTest::newRow("letters and case") << ">LL<>l;1; " << ">AA!a; " << true;
+        QTest::newRow("qt letters as text") << "X-0\\9;1;_" << "\\X-9\\9;_" << true;
+        QTest::newRow("blank trimming dropped") << "!99/99/0000;1;_" << "00/00/9999;_" << true;
+    }
+
+    void systemMasksBecomeQtMasks()
+    {
+        QFETCH(QString, system);
+        QFETCH(QString, qt);
+        QFETCH(bool, keepsLiterals);
+        const EditMask mask = EditMask::fromSystem(system);
+        QCOMPARE(mask.inputMask, qt);
+        QCOMPARE(mask.keepsLiterals, keepsLiterals);
+    }
+
+    void aMaskWithoutLiteralsStoresOnlyWhatWasTyped()
+    {
+        const EditMask mask = EditMask::fromSystem("999.999.999-99;0;_");
+        QLineEdit field;
+        field.setInputMask(mask.inputMask);
+        QTest::keyClicks(&field, "12345678901");
+        QCOMPARE(field.text(), QString("123.456.789-01"));
+        QCOMPARE(mask.stored(field.text()), QString("12345678901"));
+    }
+
+    void datesAreReadDayMonthYear_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("twoDigitYear");
+        QTest::addColumn<QDate>("expected");
+        const QDate none;
+        QTest::newRow("four digits") << "05/02/2024" << false << QDate(2024, 2, 5);
+        QTest::newRow("no such day") << "31/02/2024" << false << none;
+        QTest::newRow("incomplete") << "05/02/20__" << false << none;
+        QTest::newRow("two digits in a four-digit field") << "05/02/24" << false << none;
+        QTest::newRow("two digits, this century") << "05/02/24" << true << QDate(2024, 2, 5);
+        QTest::newRow("two digits, this year") << "05/02/26" << true << QDate(2026, 2, 5);
+        QTest::newRow("two digits, not in the future") << "05/02/27" << true << QDate(1927, 2, 5);
+    }
+
+    void datesAreReadDayMonthYear()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, twoDigitYear);
+        QFETCH(QDate, expected);
+        const auto year = twoDigitYear ? DateEntry::Year::TwoDigits : DateEntry::Year::FourDigits;
+        QCOMPARE(DateEntry::parse(typed, year, QDate(2026, 12, 11)), expected);
+    }
+
+    void upperCaseEntryCapitalisesAccentsAndKeepsTheColumnWidth()
+    {
+        QLineEdit field;
+        UpperCaseEntry::apply(&field, 6);
+        typeText(&field, "joão çá");
+        QCOMPARE(field.text(), QString("JOÃO Ç"));
+        field.clear();
+        field.insert("d'ávila");  // pasted
+        QCOMPARE(field.text(), QString("D'ÁVIL"));
+    }
+
+    void enterMovesToTheNextFieldButBreaksLinesInText()
+    {
+        QWidget window;
+        auto *layout = new QFormLayout(&window);
+        auto *name = new QLineEdit, *code = new QLineEdit;
+        auto *kind = new QComboBox;
+        auto *notes = new QPlainTextEdit;
+        kind->addItems({"A", "B"});
+        QLabel *caption = FieldRows::add(layout, "&Nome:", name);
+        FieldRows::add(layout, "&Tipo:", kind);
+        FieldRows::add(layout, "&Obs.:", notes);
+        FieldRows::add(layout, "&Código:", code);
+        EnterAsTab::install(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(caption->buddy(), name);
+        QCOMPARE(name->accessibleName(), QString("Nome"));
+
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), kind);
+        QTest::keyClick(kind, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(QApplication::focusWidget(), notes);
+        QTest::keyClicks(notes, "a");
+        QTest::keyClick(notes, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), notes);
+        QCOMPARE(notes->toPlainText(), QString("a\n"));
+    }
+
+    void passwordDigestIsTakenOverWindows1252Bytes_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("digest");
+        const QString admin = "238b90e6e2382ddafadc35266b2fa9a371fb3962b675ccab1b5538321f469070d0f3762f29b21ac7ad772eb6bd"
+                              "299d09f8e75d38ed8b7067965d5d5f26ebc3f5";
+        QTest::newRow("plain") << "ADMIN" << admin;
+        QTest::newRow("blanks and controls trimmed") << " \tADMIN \r\n" << admin;
+        QTest::newRow("cedilla as one byte") << QString::fromUtf8("Ç")
+                                             << "118939a24c44d0377dac2657a9ee708004a0d87136d5bf395600073edc9b1fcffd"
+                                                "6d3cac7247648a3a1e00bd0baef6f7428aad7c6b1afc50ad6832bfa83a43e1";
+    }
+
+    void passwordDigestIsTakenOverWindows1252Bytes()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, digest);
+        QCOMPARE(PasswordDigest::of(password), digest);
+    }
+};
+
+QTEST_MAIN(TestEntryWidgets)
+#include "tst_entry_widgets.moc"
