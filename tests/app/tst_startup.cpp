@@ -1,11 +1,15 @@
 #include "app/RegionalFormats.h"
 #include "app/SiteSettings.h"
 #include "app/Startup.h"
+#include "app/Translations.h"
 #include "data/SchemaMigrator.h"
 #include "data/TdtmPrincipal.h"
 #include "widgets/Messages.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,6 +34,15 @@ private slots:
         QCOMPARE(locale.toString(QDate(2024, 2, 5), QLocale::LongFormat).contains("2024"), true);
         QCOMPARE(locale.toString(1234.5, 'f', 2), QString("1234,50"));
         QCOMPARE(locale.toDouble("12,75"), 12.75);
+    }
+
+    void standardButtonsSpeakPortuguese()
+    {
+        Translations::load(*qApp);
+        QMessageBox box(QMessageBox::Question, "t", "t", QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Yes)->text().remove('&'), QString("Sim"));
+        QCOMPARE(box.button(QMessageBox::No)->text().remove('&'), QString("Não"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text().remove('&'), QString("Cancelar"));
     }
 
     void theFirstStartCreatesTheEmbeddedDatabase()
