@@ -1,7 +1,11 @@
 #include "data/Dialect.h"
 
+#include "data/DbError.h"
 #include "data/PostgresDialect.h"
 #include "data/SqliteDialect.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 const QString storedDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
@@ -79,6 +83,19 @@ QString Dialect::prefixPattern(const QString &typed)
     QString pattern = typed;
     pattern.replace('\\', "\\\\").replace('%', "\\%").replace('_', "\\_");
     return pattern + '%';
+}
+
+void Dialect::run(QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw DbError(q.lastError().text());
+}
+
+void Dialect::run(QSqlQuery &prepared)
+{
+    if (!prepared.exec())
+        throw DbError(prepared.lastError().text());
 }
 
 QString Dialect::literal(const QVariant &value)

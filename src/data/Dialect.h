@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
@@ -62,5 +63,8 @@ public:
 
 protected:
     static QString literal(const QVariant &value);
+    // Runs one statement of the dialect's own; throws DbError.
+    static void run(QSqlDatabase &db, const QString &sql);
+    static void run(QSqlQuery &prepared);
     static QString columnList(const QStringList &columns) { return columns.join(", "); }
 };

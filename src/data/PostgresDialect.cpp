@@ -8,34 +8,9 @@
 
 namespace {
 
-void run(QSqlQuery &q)
-{
-    if (!q.exec())
-        throw DbError(q.lastError().text());
-}
-
-void run(QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        throw DbError(q.lastError().text());
-}
-
 QString typeName(const ColumnDef &c)
 {
-    switch (c.type) {
-    case ColumnType::Integer:
-        return "INTEGER";
-    case ColumnType::VarChar:
-        return QString("VARCHAR(%1)").arg(c.width);
-    case ColumnType::Text:
-        return "TEXT";
-    case ColumnType::DateTime:
-        return "TIMESTAMP(0)";
-    case ColumnType::Numeric:
-        return QString("NUMERIC(%1,%2)").arg(c.width).arg(c.scale);
-    }
-    return {};
+    return c.type == ColumnType::DateTime ? QStringLiteral("TIMESTAMP(0)") : neutralTypeName(c).toUpper();
 }
 
 QString neutralType(const QString &dataType, const QVariant &length, const QVariant &precision,

@@ -2,6 +2,23 @@
 
 #include <stdexcept>
 
+QString neutralTypeName(const ColumnDef &c)
+{
+    switch (c.type) {
+    case ColumnType::Integer:
+        return "integer";
+    case ColumnType::VarChar:
+        return QString("varchar(%1)").arg(c.width);
+    case ColumnType::Text:
+        return "text";
+    case ColumnType::DateTime:
+        return "datetime";
+    case ColumnType::Numeric:
+        return QString("numeric(%1,%2)").arg(c.width).arg(c.scale);
+    }
+    return {};
+}
+
 QString IndexDef::name(const QString &table) const
 {
     return QString(unique ? "uq_%1_%2" : "ix_%1_%2").arg(table, columns.join('_')).toLower();

@@ -32,6 +32,10 @@ struct ColumnDef {
     int version = 0;    // schema version that adds it; 0 means the table's
 };
 
+// The engine-neutral name of a column's type: integer, varchar(n), text,
+// datetime or numeric(p,s).
+QString neutralTypeName(const ColumnDef &column);
+
 struct IndexDef {
     QStringList columns;
     bool unique = false;

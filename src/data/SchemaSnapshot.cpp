@@ -33,23 +33,6 @@ QStringList describeSnapshot(const SchemaSnapshot &snapshot)
 
 namespace {
 
-QString neutralType(const ColumnDef &c)
-{
-    switch (c.type) {
-    case ColumnType::Integer:
-        return "integer";
-    case ColumnType::VarChar:
-        return QString("varchar(%1)").arg(c.width);
-    case ColumnType::Text:
-        return "text";
-    case ColumnType::DateTime:
-        return "datetime";
-    case ColumnType::Numeric:
-        return QString("numeric(%1,%2)").arg(c.width).arg(c.scale);
-    }
-    return {};
-}
-
 QStringList lower(const QStringList &names)
 {
     QStringList out;
@@ -62,7 +45,7 @@ TableSnapshot expectedTable(const TableDef &t, int version)
 {
     TableSnapshot s;
     for (const ColumnDef &c : t.columnsAt(version)) {
-        QString line = c.name.toLower() + " " + neutralType(c);
+        QString line = c.name.toLower() + " " + neutralTypeName(c);
         if (c.notNull || t.primaryKey.contains(c.name, Qt::CaseInsensitive))
             line += " not null";
         if (!c.defaultValue.isNull())

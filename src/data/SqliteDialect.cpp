@@ -9,37 +9,10 @@
 
 namespace {
 
-void run(QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        throw DbError(q.lastError().text());
-}
-
-QString typeName(const ColumnDef &c)
-{
-    switch (c.type) {
-    case ColumnType::Integer:
-        return "INTEGER";
-    case ColumnType::VarChar:
-        return QString("VARCHAR(%1)").arg(c.width);
-    case ColumnType::Text:
-        return "TEXT";
-    case ColumnType::DateTime:
-        return "DATETIME";
-    case ColumnType::Numeric:
-        return QString("NUMERIC(%1,%2)").arg(c.width).arg(c.scale);
-    }
-    return {};
-}
-
 // The engine-neutral spelling of a declared type, as the snapshot writes it.
 QString neutralType(const QString &declared)
 {
-    const QString t = declared.toLower().remove(' ');
-    if (t == "datetime")
-        return "datetime";
-    return t;
+    return declared.toLower().remove(' ');
 }
 
 } // namespace
@@ -73,8 +46,7 @@ void SqliteDialect::prepareSession(QSqlDatabase &db, LogicalDb which, const Conn
         QSqlQuery attach(db);
         attach.prepare("ATTACH DATABASE :file AS padrao");
         attach.bindValue(":file", QDir(s.folder).filePath(fileName(LogicalDb::Padrao)));
-        if (!attach.exec())
-            throw DbError(attach.lastError().text());
+        run(attach);
     }
 }
 
@@ -85,7 +57,7 @@ QString SqliteDialect::nullSafeEquals(const QString &column, const QString &plac
 
 QString SqliteDialect::columnClause(const TableDef &table, const ColumnDef &c) const
 {
-    QString clause = c.name + " " + typeName(c);
+    QString clause = c.name + " " + neutralTypeName(c).toUpper();
     const bool soleKey = table.primaryKey.size() == 1
                          && table.keyColumn().compare(c.name, Qt::CaseInsensitive) == 0;
     if (soleKey)
