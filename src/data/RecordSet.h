@@ -35,6 +35,8 @@ public:
     void open(const QString &sql, const RowValues &parameters = {});
     void reopen();
     void openEmpty();
+    QString sql() const { return m_sql; }
+    RowValues parameters() const { return m_parameters; }
 
     // Navigation.
     int rowCount() const { return int(m_rows.size()); }

@@ -1,0 +1,498 @@
+#include "widgets/MaintenanceWindow.h"
+
+#include "data/DbError.h"
+#include "data/RecordSet.h"
+#include "data/Statement.h"
+#include "data/TdtmPrincipal.h"
+#include "data/Transaction.h"
+#include "widgets/EnterAsTab.h"
+#include "widgets/FieldBinder.h"
+#include "widgets/FieldRows.h"
+#include "widgets/Messages.h"
+#include "widgets/ReportLauncher.h"
+#include "widgets/UpperCaseEntry.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString standardQuestion = QStringLiteral("O registro será excluído definitivamente.\rDeseja continuar?");
+const QString success = QStringLiteral("Operação realizada com sucesso!");
+
+struct ActionSpec {
+    const char *caption;
+    QList<QKeySequence> keys;
+    bool gapBefore;
+};
+
+const QList<ActionSpec> &toolbarActions()
+{
+    static const QList<ActionSpec> specs = {
+        {"Novo", {QKeySequence(Qt::CTRL | Qt::Key_Insert)}, false},
+        {"Alterar", {QKeySequence(Qt::CTRL | Qt::Key_A)}, false},
+        {"Excluir", {QKeySequence(Qt::CTRL | Qt::Key_Delete)}, false},
+        {"Atualizar", {QKeySequence(Qt::CTRL | Qt::Key_F5)}, false},
+        {"Gravar", {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Enter)}, true},
+        {"Cancelar", {QKeySequence(Qt::CTRL | Qt::Key_Backspace)}, false},
+        {"Primeiro", {QKeySequence(Qt::CTRL | Qt::Key_Home)}, true},
+        {"Anterior", {QKeySequence(Qt::CTRL | Qt::Key_Left)}, false},
+        {"Próximo", {QKeySequence(Qt::CTRL | Qt::Key_Right)}, false},
+        {"Último", {QKeySequence(Qt::CTRL | Qt::Key_End)}, false},
+        // Ctrl+P belongs to both; the key runs "Pesquisar".
+        {"Imprimir...", {}, true},
+        {"Pesquisar", {QKeySequence(Qt::CTRL | Qt::Key_P)}, false},
+        {"Sair", {QKeySequence(Qt::CTRL | Qt::Key_S)}, true},
+    };
+    return specs;
+}
+
+bool isBlank(const QVariant &value)
+{
+    return value.isNull() || value.toString().trimmed().isEmpty();
+}
+
+QString withoutOrder(QString sql)
+{
+    const qsizetype order = sql.lastIndexOf(QRegularExpression("\\border\\s+by\\b", QRegularExpression::CaseInsensitiveOption));
+    if (order >= 0)
+        sql.truncate(order);
+    return sql.trimmed();
+}
+
+} // namespace
+
+MaintenanceValidation MaintenanceValidation::filled(const QString &column, const QString &message)
+{
+    return {[column](const RecordSet &rs) { return !isBlank(rs.value(column)); }, message, column};
+}
+
+MaintenanceValidation MaintenanceValidation::chosen(const QString &column, const QString &message)
+{
+    return {[column](const RecordSet &rs) { return !rs.value(column).isNull(); }, message, column};
+}
+
+MaintenanceWindow::MaintenanceWindow(TdtmPrincipal &module, const MaintenanceDescription &description, QWidget *parent)
+    : QWidget(parent), m_module(module), m_description(description),
+      m_rows(new RecordSet(module, description.table, this)), m_binder(new FieldBinder(*m_rows, this)),
+      m_model(new RecordSetModel(*m_rows, description.grid, this)), m_toolbar(new QToolBar(this)),
+      m_pages(new QStackedWidget(this)), m_pageButtons(new QButtonGroup(this)), m_grid(new QTableView(this))
+{
+    setWindowTitle(description.caption);
+    buildToolbar();
+    buildPages();
+
+    auto *status = new QHBoxLayout;
+    for (QLabel *&panel : m_status) {
+        panel = new QLabel(this);
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setFrameShadow(QFrame::Sunken);
+        status->addWidget(panel, 1);
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_toolbar);
+    auto *tabs = new QHBoxLayout;
+    for (QAbstractButton *b : m_pageButtons->buttons())
+        tabs->addWidget(b);
+    tabs->addStretch();
+    layout->addLayout(tabs);
+    layout->addWidget(m_pages, 1);
+    layout->addLayout(status);
+
+    connect(m_rows, &RecordSet::stateChanged, this, &MaintenanceWindow::updateActions);
+    connect(m_rows, &RecordSet::currentChanged, this, &MaintenanceWindow::updateActions);
+    connect(m_rows, &RecordSet::currentChanged, this, [this] {
+        if (m_rows->currentIndex() >= 0)
+            m_grid->selectRow(m_rows->currentIndex());
+    });
+    if (description.enterAsTab)
+        EnterAsTab::install(this);
+    updateActions();
+}
+
+MaintenanceWindow::~MaintenanceWindow() = default;
+
+void MaintenanceWindow::buildToolbar()
+{
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const QHash<QString, std::function<void()>> handlers = {
+        {"Novo", [this] { appendRow(); }},
+        {"Alterar", [this] { editRow(); }},
+        {"Excluir", [this] { deleteRow(); }},
+        {"Atualizar", [this] { refreshList(); }},
+        {"Gravar", [this] { postRow(); }},
+        {"Cancelar", [this] { cancelRow(); }},
+        {"Primeiro", [this] { m_rows->first(); }},
+        {"Anterior", [this] { m_rows->prior(); }},
+        {"Próximo", [this] { m_rows->next(); }},
+        {"Último", [this] { m_rows->last(); }},
+        {"Imprimir...", [this] { ReportLauncher::open(m_description.report, ReportLauncher::Mode::Modal, this); }},
+        {"Pesquisar", [this] { search(); }},
+        {"Sair", [this] { (parentWidget() ? parentWidget() : this)->close(); }},
+    };
+    for (const ActionSpec &spec : toolbarActions()) {
+        if (spec.gapBefore)
+            m_toolbar->addSeparator();
+        const QString caption = QString::fromUtf8(spec.caption);
+        QAction *action = m_toolbar->addAction(caption);
+        action->setToolTip(caption);
+        action->setShortcuts(spec.keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, handlers.value(caption));
+        m_actions.insert(caption, action);
+    }
+    m_actions.value("Pesquisar")->setVisible(m_description.hasSearch);
+    m_actions.value("Imprimir...")->setVisible(!m_description.report.isEmpty());
+    // Present in every such window, and without effect.
+    for (const auto &[caption, key] : {std::pair{"Informações...", QKeySequence(Qt::CTRL | Qt::Key_I)},
+                                       std::pair{"Ajuda", QKeySequence(Qt::Key_F1)}}) {
+        auto *idle = new QAction(QString::fromUtf8(caption), this);
+        idle->setShortcut(key);
+        idle->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(idle);
+        m_actions.insert(idle->text(), idle);
+    }
+}
+
+void MaintenanceWindow::buildPages()
+{
+    QStringList titles = {QStringLiteral("Principal"), QStringLiteral("Geral")};
+    titles += m_description.extraPages;
+    for (int i = 0; i < titles.size(); ++i) {
+        auto *button = new QToolButton(this);
+        button->setText(titles[i]);
+        button->setCheckable(true);
+        button->setAutoRaise(true);
+        m_pageButtons->addButton(button, i);
+        auto *body = new QWidget;
+        m_pageBodies << body;
+        m_pages->addWidget(body);
+    }
+    m_pageButtons->button(0)->setChecked(true);
+    connect(m_pageButtons, &QButtonGroup::idClicked, m_pages, &QStackedWidget::setCurrentIndex);
+
+    QList<QGridLayout *> forms;
+    for (int i = 0; i < titles.size(); ++i)
+        forms << (i == 1 ? nullptr : new QGridLayout(m_pageBodies[i]));
+    QList<int> nextRow(titles.size(), 0);
+    for (const MaintenanceField &f : m_description.fields) {
+        const int page = f.page == 0 ? 0 : f.page + 1;
+        QWidget *widget = makeField(f);
+        QGridLayout *form = forms[page];
+        const int row = nextRow[page]++;
+        if (f.kind == MaintenanceField::Kind::Check)
+            form->addWidget(widget, row, 1);
+        else
+            FieldRows::add(form, row, 0, f.caption, widget);
+    }
+    for (int i = 0; i < forms.size(); ++i) {
+        if (forms[i]) {
+            forms[i]->setColumnStretch(1, 1);
+            forms[i]->setRowStretch(nextRow[i], 1);
+        }
+    }
+
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->verticalHeader()->hide();
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid())
+                    m_rows->setCurrentIndex(current.row());
+            });
+    if (m_description.sortableGrid)
+        connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &MaintenanceWindow::sortBy);
+    auto *gridPage = new QVBoxLayout(m_pageBodies[1]);
+    gridPage->addWidget(m_grid);
+}
+
+QWidget *MaintenanceWindow::makeField(const MaintenanceField &f)
+{
+    using Kind = MaintenanceField::Kind;
+    switch (f.kind) {
+    case Kind::Code: {
+        auto *code = new QLineEdit;
+        code->setFocusPolicy(Qt::NoFocus);
+        code->setStyleSheet("QLineEdit { background: #e0e0e0; }");
+        code->setMaximumWidth(120);
+        m_binder->bindText(code, f.column, true);
+        return code;
+    }
+    case Kind::Text:
+    case Kind::Integer: {
+        auto *text = new QLineEdit;
+        m_binder->bindText(text, f.column);
+        return text;
+    }
+    case Kind::UpperText: {
+        auto *text = new QLineEdit;
+        text->setValidator(new UpperCaseValidator(text));
+        m_binder->bindText(text, f.column);
+        return text;
+    }
+    case Kind::Memo: {
+        auto *memo = new QPlainTextEdit;
+        memo->setTabChangesFocus(true);
+        memo->setMinimumHeight(80);
+        m_binder->bindMemo(memo, f.column);
+        return memo;
+    }
+    case Kind::Check: {
+        auto *check = new QCheckBox(f.caption);
+        m_binder->bindCheck(check, f.column, f.checkedWord, f.clearedWord);
+        return check;
+    }
+    case Kind::Lookup: {
+        auto *lookup = new QComboBox;
+        lookup->setProperty("lookupSql", f.lookupSql);
+        m_binder->bindLookup(lookup, f.column);
+        return lookup;
+    }
+    case Kind::Choice: {
+        auto *choice = new QComboBox;
+        choice->addItems(f.choices);
+        choice->setCurrentIndex(-1);
+        m_binder->bindChoice(choice, f.column);
+        return choice;
+    }
+    }
+    return nullptr;
+}
+
+void MaintenanceWindow::addPageWidget(int page, QWidget *widget)
+{
+    auto *form = qobject_cast<QGridLayout *>(m_pageBodies[page == 0 ? 0 : page + 1]->layout());
+    form->addWidget(widget, form->rowCount(), 0, 1, 2);
+}
+
+QAction *MaintenanceWindow::action(const QString &name) const
+{
+    return m_actions.value(name);
+}
+
+QWidget *MaintenanceWindow::field(const QString &column) const
+{
+    return m_binder->widgetFor(column);
+}
+
+QString MaintenanceWindow::statusText(int panel) const
+{
+    return m_status[panel]->text();
+}
+
+QList<QAction *> MaintenanceWindow::actionsGatedBy(Flag flag) const
+{
+    switch (flag) {
+    case Flag::Incluir:
+        return {action("Novo")};
+    case Flag::Alterar:
+        return {action("Alterar")};
+    case Flag::Excluir:
+        return {action("Excluir")};
+    case Flag::Imprimir:
+        return {action("Imprimir...")};
+    }
+    return {};
+}
+
+void MaintenanceWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_opened)
+        return;
+    m_opened = true;
+    try {
+        for (auto *lookup : findChildren<QComboBox *>()) {
+            const QString sql = lookup->property("lookupSql").toString();
+            if (sql.isEmpty())
+                continue;
+            Statement q(m_module.orva(), sql);
+            q.exec();
+            const QSignalBlocker quiet(lookup);
+            while (q.next())
+                lookup->addItem(q.value(1).toString(), q.value(0));
+        }
+        if (m_description.opensEmpty)
+            m_rows->openEmpty();
+        else
+            refreshList();
+        m_binder->refresh();
+    } catch (const DbError &e) {
+        Messages::error(e.message());
+    }
+}
+
+QString MaintenanceWindow::listSql() const
+{
+    return QStringLiteral("SELECT * FROM ") + m_description.table;
+}
+
+void MaintenanceWindow::openList(const QString &sql, const RowValues &parameters)
+{
+    m_rows->open(sql, parameters);
+    m_model->setSortedColumn(-1);
+}
+
+void MaintenanceWindow::updateActions()
+{
+    const bool editing = m_rows->isEditing();
+    const bool hasRow = m_rows->currentIndex() >= 0;
+    FunctionWindow::enable(action("Novo"), !editing);
+    FunctionWindow::enable(action("Alterar"), !editing && hasRow);
+    FunctionWindow::enable(action("Excluir"), !editing && hasRow);
+    FunctionWindow::enable(action("Atualizar"), !editing);
+    FunctionWindow::enable(action("Gravar"), editing);
+    FunctionWindow::enable(action("Cancelar"), editing);
+    FunctionWindow::enable(action("Primeiro"), !editing && hasRow && !m_rows->atFirst());
+    FunctionWindow::enable(action("Anterior"), !editing && hasRow && !m_rows->atFirst());
+    FunctionWindow::enable(action("Próximo"), !editing && hasRow && !m_rows->atLast());
+    FunctionWindow::enable(action("Último"), !editing && hasRow && !m_rows->atLast());
+    FunctionWindow::enable(action("Imprimir..."), !editing);
+}
+
+void MaintenanceWindow::appendRow()
+{
+    if (m_rows->isEditing())
+        return;
+    m_rows->openEmpty();
+    m_rows->append();
+    for (const auto &[column, value] : m_description.defaults.items())
+        m_rows->setValue(column, value);
+    m_binder->refresh();
+    afterAppend();
+}
+
+void MaintenanceWindow::editRow()
+{
+    if (m_rows->isEditing() || m_rows->currentIndex() < 0)
+        return;
+    m_rows->edit();
+}
+
+void MaintenanceWindow::cancelRow()
+{
+    m_rows->cancel();
+}
+
+void MaintenanceWindow::refreshList()
+{
+    if (m_rows->isEditing())
+        return;
+    try {
+        openList(listSql());
+    } catch (const DbError &e) {
+        Messages::error(e.message());
+    }
+}
+
+bool MaintenanceWindow::validate()
+{
+    for (const MaintenanceValidation &v : m_description.validations) {
+        if (v.passes(*m_rows))
+            continue;
+        Messages::information(v.message);
+        focusColumn(v.focusColumn);
+        return false;
+    }
+    return true;
+}
+
+void MaintenanceWindow::focusColumn(const QString &column)
+{
+    if (QWidget *w = column.isEmpty() ? nullptr : field(column)) {
+        m_pageButtons->button(0)->click();
+        w->setFocus();
+    }
+}
+
+bool MaintenanceWindow::postRow()
+{
+    if (!validate() || !m_rows->isEditing())
+        return false;
+    try {
+        m_rows->post();
+    } catch (const RefusedError &e) {
+        Messages::information(e.message());
+        return false;
+    } catch (const DbError &e) {
+        Messages::error(e.message());
+        return false;
+    }
+    Messages::information(success);
+    return true;
+}
+
+bool MaintenanceWindow::deleteRow()
+{
+    const MaintenanceDeletion &d = m_description.deletion;
+    const QVariant key = m_rows->key();
+    try {
+        if (!key.isNull()) {
+            const QString refused = Deletion::refusal(m_module.orva(), d.checks, key);
+            if (!refused.isEmpty()) {
+                Messages::information(refused);
+                return false;
+            }
+        }
+        const QString question = d.question.isEmpty() ? standardQuestion : d.question.arg(key.toString());
+        if (!Messages::confirm(question))
+            return false;
+        if (m_rows->isEmpty()) {
+            if (d.checksEmptyList)
+                Messages::information(QStringLiteral("Não há registro!"));
+            return false;
+        }
+        const TableDef &table = m_rows->table();
+        Transaction tx(m_module);
+        if (d.dependents)
+            d.dependents(tx, key);
+        Deletion::deleteChecked(tx, table, key, d.checks);
+        tx.commit();
+    } catch (const RefusedError &e) {
+        Messages::information(e.message());
+        return false;
+    } catch (const DbError &e) {
+        if (d.failure.isEmpty())
+            Messages::error(e.message());
+        else
+            Messages::information(d.failure);
+        return false;
+    }
+    refreshList();
+    Messages::information(success);
+    return true;
+}
+
+void MaintenanceWindow::sortBy(int column)
+{
+    if (m_rows->isEditing())
+        return;
+    const QString sql = withoutOrder(m_rows->sql().isEmpty() ? listSql() : m_rows->sql());
+    try {
+        m_rows->open(sql + " ORDER BY " + m_description.grid.at(column).column, m_rows->parameters());
+        m_model->setSortedColumn(column);
+    } catch (const DbError &e) {
+        if (m_description.sortFailure.isEmpty())
+            Messages::error(e.message());
+        else
+            Messages::information(m_description.sortFailure);
+    }
+}

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "data/ReferenceCheck.h"
+#include "data/RowValues.h"
+#include "widgets/FunctionWindow.h"
+#include "widgets/RecordSetModel.h"
+
+#include <QHash>
+#include <QWidget>
+#include <functional>
+
+class FieldBinder;
+class QAction;
+class QButtonGroup;
+class QLabel;
+class QStackedWidget;
+class QTableView;
+class QToolBar;
+class RecordSet;
+class TdtmPrincipal;
+
+// One field of the "Principal" page (or of an extra page).
+struct MaintenanceField {
+    enum class Kind { Code, Text, UpperText, Integer, Memo, Check, Lookup, Choice };
+
+    Kind kind;
+    QString column;
+    QString caption;
+    QString checkedWord = {};   // Check: the words ticked and cleared write
+    QString clearedWord = {};
+    QString lookupSql = {};     // Lookup: rows of key and shown text
+    QStringList choices = {};   // Choice: the fixed entries
+    int page = 0;               // 0 "Principal"; 1.. the extra pages
+};
+
+// A check that "Gravar" runs before writing; the first that fails shows its
+// message and gives the focus to its field.
+struct MaintenanceValidation {
+    std::function<bool(const RecordSet &)> passes;
+    QString message;
+    QString focusColumn = {};
+
+    // The column must hold some text besides blanks.
+    static MaintenanceValidation filled(const QString &column, const QString &message);
+    // The column must hold a value.
+    static MaintenanceValidation chosen(const QString &column, const QString &message);
+};
+
+struct MaintenanceDeletion {
+    QList<ReferenceCheck> checks;  // in the order they run
+    QString question = {};         // "%1" stands for the key; empty: the standard question
+    bool checksEmptyList = true;   // "Não há registro!" when the list is empty
+    QString failure = {};          // shown instead of the engine's text when the delete fails
+    // Rows that go with the deleted one, in the same transaction.
+    std::function<void(class Transaction &, const QVariant &key)> dependents = {};
+};
+
+// Everything that makes one maintenance window: its table, fields, grid,
+// validations, deletion and report.
+struct MaintenanceDescription {
+    QString caption;
+    QString table;
+    QList<MaintenanceField> fields;
+    QStringList extraPages;             // pages after "Principal" and "Geral"
+    QList<RecordSetModel::Column> grid;
+    QList<MaintenanceValidation> validations;
+    MaintenanceDeletion deletion;
+    RowValues defaults;                 // besides the table's own
+    QString report;                     // the list report "Imprimir..." opens; empty: none
+    bool hasSearch = false;
+    bool opensEmpty = false;            // the list starts empty until "Atualizar"
+    bool sortableGrid = false;          // a click on a title reorders the list
+    bool enterAsTab = true;
+    QString sortFailure = {};           // message when a reorder fails
+};
+
+// The standard maintenance window: toolbar, "Principal" and "Geral" pages,
+// the three states of its list, saving and deleting under the system's
+// conventions. Windows are descriptions plus the few overrides they need.
+class MaintenanceWindow : public QWidget, public FunctionWindow
+{
+    Q_OBJECT
+public:
+    MaintenanceWindow(TdtmPrincipal &module, const MaintenanceDescription &description, QWidget *parent = nullptr);
+    ~MaintenanceWindow() override;
+
+    RecordSet &rows() { return *m_rows; }
+    const MaintenanceDescription &description() const { return m_description; }
+    QAction *action(const QString &name) const;  // "Novo", "Alterar", "Gravar"...
+    QWidget *field(const QString &column) const;
+    QTableView *grid() const { return m_grid; }
+    QString statusText(int panel) const;
+
+    QList<QAction *> actionsGatedBy(Flag flag) const override;
+
+    // The actions, callable from tests as a user would click them.
+    void appendRow();
+    void editRow();
+    bool postRow();
+    void cancelRow();
+    bool deleteRow();
+    void refreshList();
+    // Opens the list with a query of its own (a search's result).
+    void openList(const QString &sql, const RowValues &parameters = {});
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+    // Overrides of the few windows that need them.
+    virtual void search() {}
+    virtual void afterAppend() {}
+    QString listSql() const;
+    TdtmPrincipal &module() { return m_module; }
+    FieldBinder &binder() { return *m_binder; }
+    void addPageWidget(int page, QWidget *widget);
+
+private:
+    void buildToolbar();
+    void buildPages();
+    QWidget *makeField(const MaintenanceField &f);
+    void updateActions();
+    bool validate();
+    void sortBy(int column);
+    void focusColumn(const QString &column);
+
+    TdtmPrincipal &m_module;
+    MaintenanceDescription m_description;
+    RecordSet *m_rows;
+    FieldBinder *m_binder;
+    RecordSetModel *m_model;
+    QToolBar *m_toolbar;
+    QHash<QString, QAction *> m_actions;
+    QStackedWidget *m_pages;
+    QButtonGroup *m_pageButtons;
+    QList<QWidget *> m_pageBodies;
+    QTableView *m_grid;
+    QLabel *m_status[3];
+    bool m_opened = false;
+};
