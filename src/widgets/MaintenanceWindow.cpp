@@ -141,7 +141,10 @@ void MaintenanceWindow::buildToolbar()
         {"Próximo", [this] { m_rows->next(); }},
         {"Último", [this] { m_rows->last(); }},
         {"Imprimir...", [this] { ReportLauncher::open(m_description.report, ReportLauncher::Mode::Modal, this); }},
-        {"Pesquisar", [this] { search(); }},
+        {"Pesquisar", [this] {
+             if (m_description.search)
+                 m_description.search(*this);
+         }},
         {"Sair", [this] { (parentWidget() ? parentWidget() : this)->close(); }},
     };
     for (const ActionSpec &spec : toolbarActions()) {
@@ -149,6 +152,7 @@ void MaintenanceWindow::buildToolbar()
             m_toolbar->addSeparator();
         const QString caption = QString::fromUtf8(spec.caption);
         QAction *action = m_toolbar->addAction(caption);
+        action->setIconText(caption);
         action->setToolTip(caption);
         action->setShortcuts(spec.keys);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -156,7 +160,7 @@ void MaintenanceWindow::buildToolbar()
         connect(action, &QAction::triggered, this, handlers.value(caption));
         m_actions.insert(caption, action);
     }
-    m_actions.value("Pesquisar")->setVisible(m_description.hasSearch);
+    m_actions.value("Pesquisar")->setVisible(bool(m_description.search));
     m_actions.value("Imprimir...")->setVisible(!m_description.report.isEmpty());
     // Present in every such window, and without effect.
     for (const auto &[caption, key] : {std::pair{"Informações...", QKeySequence(Qt::CTRL | Qt::Key_I)},
@@ -264,6 +268,10 @@ QWidget *MaintenanceWindow::makeField(const MaintenanceField &f)
         auto *lookup = new QComboBox;
         lookup->setProperty("lookupSql", f.lookupSql);
         m_binder->bindLookup(lookup, f.column);
+        // A third column of the look-up describes the chosen entry.
+        connect(lookup, &QComboBox::currentIndexChanged, lookup, [lookup](int index) {
+            lookup->setToolTip(index < 0 ? QString() : lookup->itemData(index, Qt::ToolTipRole).toString());
+        });
         return lookup;
     }
     case Kind::Choice: {
@@ -277,10 +285,11 @@ QWidget *MaintenanceWindow::makeField(const MaintenanceField &f)
     return nullptr;
 }
 
-void MaintenanceWindow::addPageWidget(int page, QWidget *widget)
+QString MaintenanceWindow::lookupText(const QString &column, const QVariant &key) const
 {
-    auto *form = qobject_cast<QGridLayout *>(m_pageBodies[page == 0 ? 0 : page + 1]->layout());
-    form->addWidget(widget, form->rowCount(), 0, 1, 2);
+    auto *lookup = qobject_cast<QComboBox *>(field(column));
+    const int index = lookup && !key.isNull() ? lookup->findData(key) : -1;
+    return index >= 0 ? lookup->itemText(index) : QString();
 }
 
 QAction *MaintenanceWindow::action(const QString &name) const
@@ -327,8 +336,13 @@ void MaintenanceWindow::showEvent(QShowEvent *event)
             Statement q(m_module.orva(), sql);
             q.exec();
             const QSignalBlocker quiet(lookup);
-            while (q.next())
+            const bool described = q.record().count() > 2;
+            while (q.next()) {
                 lookup->addItem(q.value(1).toString(), q.value(0));
+                if (described)
+                    lookup->setItemData(lookup->count() - 1, q.value(2).toString(), Qt::ToolTipRole);
+            }
+            lookup->setCurrentIndex(-1);
         }
         if (m_description.opensEmpty)
             m_rows->openEmpty();
@@ -377,7 +391,21 @@ void MaintenanceWindow::appendRow()
     for (const auto &[column, value] : m_description.defaults.items())
         m_rows->setValue(column, value);
     m_binder->refresh();
-    afterAppend();
+    focusFirstField();
+    if (m_description.afterAppend)
+        m_description.afterAppend(*this);
+}
+
+void MaintenanceWindow::focusFirstField()
+{
+    m_pageButtons->button(0)->click();
+    for (const MaintenanceField &f : m_description.fields) {
+        QWidget *w = field(f.column);
+        if (f.page == 0 && f.kind != MaintenanceField::Kind::Code && w && w->isEnabled()) {
+            w->setFocus();
+            return;
+        }
+    }
 }
 
 void MaintenanceWindow::editRow()
@@ -385,6 +413,7 @@ void MaintenanceWindow::editRow()
     if (m_rows->isEditing() || m_rows->currentIndex() < 0)
         return;
     m_rows->edit();
+    focusFirstField();
 }
 
 void MaintenanceWindow::cancelRow()

@@ -67,7 +67,8 @@ struct MaintenanceDescription {
     MaintenanceDeletion deletion;
     RowValues defaults;                 // besides the table's own
     QString report;                     // the list report "Imprimir..." opens; empty: none
-    bool hasSearch = false;
+    std::function<void(class MaintenanceWindow &)> search = {};       // "Pesquisar"; none hides it
+    std::function<void(class MaintenanceWindow &)> afterAppend = {};  // after "Novo" set the defaults
     bool opensEmpty = false;            // the list starts empty until "Atualizar"
     bool sortableGrid = false;          // a click on a title reorders the list
     bool enterAsTab = true;
@@ -103,16 +104,13 @@ public:
     // Opens the list with a query of its own (a search's result).
     void openList(const QString &sql, const RowValues &parameters = {});
 
+    // The text a look-up field shows for a key (for grid columns).
+    QString lookupText(const QString &column, const QVariant &key) const;
+    TdtmPrincipal &module() { return m_module; }
+
 protected:
     void showEvent(QShowEvent *event) override;
-
-    // Overrides of the few windows that need them.
-    virtual void search() {}
-    virtual void afterAppend() {}
     QString listSql() const;
-    TdtmPrincipal &module() { return m_module; }
-    FieldBinder &binder() { return *m_binder; }
-    void addPageWidget(int page, QWidget *widget);
 
 private:
     void buildToolbar();
@@ -122,6 +120,7 @@ private:
     bool validate();
     void sortBy(int column);
     void focusColumn(const QString &column);
+    void focusFirstField();
 
     TdtmPrincipal &m_module;
     MaintenanceDescription m_description;

@@ -1,0 +1,9 @@
+#pragma once
+
+class QWidget;
+
+namespace ChildWindows {
+// Shows a window that another window opens: inside the same workspace when
+// the opener lives in one, else on its own. It is destroyed when closed.
+void showBeside(QWidget *opener, QWidget *window);
+}
