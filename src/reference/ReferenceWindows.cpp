@@ -92,11 +92,11 @@ MaintenanceDescription describe(const QString &id)
         d.deletion.checks = {animalsBy("Id_Especie", "Existe animal neste grupo.")};
     } else if (id == "011") {
         d = catalogue("011 - Raça", "raca", "Id_Raca");
-        d.fields.insert(3, {Kind::Lookup, "Id_Especie", "Especie", {}, {}, "SELECT Id_Especie, Nome FROM especie"});
+        d.fields.insert(3, {Kind::Lookup, "Id_Especie", "Especie", {}, {}, "SELECT Id_Especie, Nome FROM especie ORDER BY Nome"});
         d.extraPages = {"Padrão da raça"};
         d.fields += {{Kind::Code, "Nome", "Raça:", {}, {}, {}, {}, 1},
-                     {Kind::Lookup, "Id_Porte", "Porte:", {}, {}, "SELECT Id_porte, Descricao FROM porte", {}, 1},
-                     {Kind::Lookup, "Id_Pelo", "Pêlo:", {}, {}, "SELECT Id_pelo, Descricao FROM pelo", {}, 1}};
+                     {Kind::Lookup, "Id_Porte", "Porte:", {}, {}, "SELECT Id_porte, Descricao FROM porte ORDER BY Descricao", {}, 1},
+                     {Kind::Lookup, "Id_Pelo", "Pêlo:", {}, {}, "SELECT Id_pelo, Descricao FROM pelo ORDER BY Descricao", {}, 1}};
         d.validations = {MaintenanceValidation::chosen("Id_Especie", "Falta selecionar a especie!"),
                          MaintenanceValidation::chosen("Id_Porte", "Falta selecionar o porte do animal!"),
                          MaintenanceValidation::chosen("Id_Pelo", "Falta selecionar o tipo de pelo do animal!")};
@@ -123,7 +123,7 @@ MaintenanceDescription describe(const QString &id)
     } else if (id == "016") {
         d = catalogue("016 - Cadastro de Medicamento", "medicamento", "Id_Medicamento");
         d.fields.insert(2, {Kind::Lookup, "Id_Unidade_Medida", "Unidade medida:", {}, {},
-                            "SELECT Id_Unidade_Medida, Nome, Descricao FROM unidade_medida"});
+                            "SELECT Id_Unidade_Medida, Nome, Descricao FROM unidade_medida ORDER BY Nome"});
         d.grid.insert(2, {"Unidade medida", "Id_Unidade_Medida", [](const RecordSet &rs, int row) {
                               auto *window = qobject_cast<MaintenanceWindow *>(rs.parent());
                               return window ? window->lookupText("Id_Unidade_Medida",
