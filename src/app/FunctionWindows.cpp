@@ -1,6 +1,8 @@
 #include "app/FunctionWindows.h"
 
 #include "reference/ReferenceWindows.h"
+#include "reference/TfrmUnidade.h"
+#include "shell/TfrmFrmSistema.h"
 #include "widgets/MaintenanceWindow.h"
 #include "shell/FunctionLauncher.h"
 #include "shell/TfrmTracaSenha.h"
@@ -9,6 +11,8 @@ void FunctionWindows::registerAll(TdtmPrincipal &module)
 {
     using Placement = FunctionLauncher::Placement;
     FunctionLauncher::registerWindow("004", [&module] { return new TfrmTracaSenha(module); }, Placement::CentredChild);
+    FunctionLauncher::registerWindow("001", [&module] { return new TfrmUnidade(module); });
+    FunctionLauncher::registerWindow("047", [&module] { return new TfrmFrmSistema(module); }, Placement::TopLevel);
     for (const QString &id : ReferenceWindows::functionIds())
         FunctionLauncher::registerWindow(id, [&module, id]() -> QWidget * { return ReferenceWindows::create(id, module); });
 }
