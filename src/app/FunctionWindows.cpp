@@ -1,5 +1,6 @@
 #include "app/FunctionWindows.h"
 
+#include "export/TfrmTallivoPrincipal.h"
 #include "reference/ReferenceWindows.h"
 #include "reference/TfrmUnidade.h"
 #include "shell/TfrmFrmSistema.h"
@@ -13,6 +14,7 @@ void FunctionWindows::registerAll(TdtmPrincipal &module)
     FunctionLauncher::registerWindow("004", [&module] { return new TfrmTracaSenha(module); }, Placement::CentredChild);
     FunctionLauncher::registerWindow("001", [&module] { return new TfrmUnidade(module); });
     FunctionLauncher::registerWindow("047", [&module] { return new TfrmFrmSistema(module); }, Placement::TopLevel);
+    FunctionLauncher::registerWindow("050-tab", [&module] { return new TfrmTallivoPrincipal(module); });
     for (const QString &id : ReferenceWindows::functionIds())
         FunctionLauncher::registerWindow(id, [&module, id]() -> QWidget * { return ReferenceWindows::create(id, module); });
 }

@@ -5,6 +5,7 @@
 #include "data/SchemaDefinition.h"
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
+#include "widgets/ChildWindows.h"
 #include "widgets/FieldRows.h"
 #include "widgets/MaintenanceWindow.h"
 #include "widgets/Messages.h"
@@ -111,5 +112,5 @@ void ReferenceSearchWindow::confirm()
 {
     if (!m_options.followsCurrentRow)
         showInOpener(m_grid->currentIndex().row());
-    (parentWidget() ? parentWidget() : this)->close();
+    ChildWindows::closeOwnWindow(this);
 }

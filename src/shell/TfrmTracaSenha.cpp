@@ -8,6 +8,7 @@
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
 #include "data/Transaction.h"
+#include "widgets/ChildWindows.h"
 #include "widgets/EnterAsTab.h"
 #include "widgets/FieldRows.h"
 #include "widgets/Messages.h"
@@ -56,9 +57,7 @@ TfrmTracaSenha::TfrmTracaSenha(TdtmPrincipal &module, QWidget *parent)
     m_current->setMinimumWidth(180);
 
     connect(m_ok, &QPushButton::clicked, this, &TfrmTracaSenha::changePassword);
-    connect(m_cancel, &QPushButton::clicked, this, [this] {
-        (parentWidget() ? parentWidget() : this)->close();
-    });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { ChildWindows::closeOwnWindow(this); });
     EnterAsTab::install(this);
 }
 

@@ -4,6 +4,17 @@
 #include <QMdiSubWindow>
 #include <QWidget>
 
+void ChildWindows::closeOwnWindow(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(w)) {
+            frame->close();
+            return;
+        }
+    }
+    widget->window()->close();
+}
+
 void ChildWindows::showBeside(QWidget *opener, QWidget *window)
 {
     window->setAttribute(Qt::WA_DeleteOnClose);

@@ -5,6 +5,7 @@
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
 #include "data/Transaction.h"
+#include "widgets/ChildWindows.h"
 #include "widgets/EnterAsTab.h"
 #include "widgets/FieldBinder.h"
 #include "widgets/FieldRows.h"
@@ -145,7 +146,7 @@ void MaintenanceWindow::buildToolbar()
              if (m_description.search)
                  m_description.search(*this);
          }},
-        {"Sair", [this] { (parentWidget() ? parentWidget() : this)->close(); }},
+        {"Sair", [this] { ChildWindows::closeOwnWindow(this); }},
     };
     for (const ActionSpec &spec : toolbarActions()) {
         if (spec.gapBefore)
@@ -177,6 +178,7 @@ void MaintenanceWindow::buildPages()
 {
     QStringList titles = {QStringLiteral("Principal"), QStringLiteral("Geral")};
     titles += m_description.extraPages;
+    const int gridPageIndex = m_description.gridOnPrincipal ? 0 : 1;
     for (int i = 0; i < titles.size(); ++i) {
         auto *button = new QToolButton(this);
         button->setText(titles[i]);
@@ -207,7 +209,7 @@ void MaintenanceWindow::buildPages()
     for (int i = 0; i < forms.size(); ++i) {
         if (forms[i]) {
             forms[i]->setColumnStretch(1, 1);
-            forms[i]->setRowStretch(nextRow[i], 1);
+            forms[i]->setRowStretch(nextRow[i], i == gridPageIndex ? 0 : 1);
         }
     }
 
@@ -224,8 +226,16 @@ void MaintenanceWindow::buildPages()
             });
     if (m_description.sortableGrid)
         connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &MaintenanceWindow::sortBy);
-    auto *gridPage = new QVBoxLayout(m_pageBodies[1]);
-    gridPage->addWidget(m_grid);
+    if (m_description.gridOnPrincipal) {
+        m_pageButtons->button(1)->hide();
+        if (!m_description.gridCaption.isEmpty())
+            forms[0]->addWidget(new QLabel(m_description.gridCaption), nextRow[0]++, 0, 1, 2);
+        forms[0]->addWidget(m_grid, nextRow[0], 0, 1, 2);
+        forms[0]->setRowStretch(nextRow[0], 1);
+    } else {
+        auto *gridPage = new QVBoxLayout(m_pageBodies[1]);
+        gridPage->addWidget(m_grid);
+    }
 }
 
 QWidget *MaintenanceWindow::makeField(const MaintenanceField &f)
@@ -347,7 +357,7 @@ void MaintenanceWindow::showEvent(QShowEvent *event)
         if (m_description.opensEmpty)
             m_rows->openEmpty();
         else
-            refreshList();
+            openList(listSql());
         m_binder->refresh();
     } catch (const DbError &e) {
         Messages::error(e.message());
@@ -365,15 +375,22 @@ void MaintenanceWindow::openList(const QString &sql, const RowValues &parameters
     m_model->setSortedColumn(-1);
 }
 
+void MaintenanceWindow::setLocked(bool locked)
+{
+    m_locked = locked;
+    updateActions();
+}
+
 void MaintenanceWindow::updateActions()
 {
     const bool editing = m_rows->isEditing();
     const bool hasRow = m_rows->currentIndex() >= 0;
-    FunctionWindow::enable(action("Novo"), !editing);
-    FunctionWindow::enable(action("Alterar"), !editing && hasRow);
-    FunctionWindow::enable(action("Excluir"), !editing && hasRow);
-    FunctionWindow::enable(action("Atualizar"), !editing);
-    FunctionWindow::enable(action("Gravar"), editing);
+    const bool free = !m_locked;
+    FunctionWindow::enable(action("Novo"), free && !editing);
+    FunctionWindow::enable(action("Alterar"), free && !editing && hasRow);
+    FunctionWindow::enable(action("Excluir"), free && !editing && hasRow);
+    FunctionWindow::enable(action("Atualizar"), free && !editing);
+    FunctionWindow::enable(action("Gravar"), free && editing);
     FunctionWindow::enable(action("Cancelar"), editing);
     FunctionWindow::enable(action("Primeiro"), !editing && hasRow && !m_rows->atFirst());
     FunctionWindow::enable(action("Anterior"), !editing && hasRow && !m_rows->atFirst());
@@ -384,7 +401,7 @@ void MaintenanceWindow::updateActions()
 
 void MaintenanceWindow::appendRow()
 {
-    if (m_rows->isEditing())
+    if (m_locked || m_rows->isEditing())
         return;
     m_rows->openEmpty();
     m_rows->append();
@@ -410,7 +427,7 @@ void MaintenanceWindow::focusFirstField()
 
 void MaintenanceWindow::editRow()
 {
-    if (m_rows->isEditing() || m_rows->currentIndex() < 0)
+    if (m_locked || m_rows->isEditing() || m_rows->currentIndex() < 0)
         return;
     m_rows->edit();
     focusFirstField();
@@ -423,7 +440,7 @@ void MaintenanceWindow::cancelRow()
 
 void MaintenanceWindow::refreshList()
 {
-    if (m_rows->isEditing())
+    if (m_locked || m_rows->isEditing())
         return;
     try {
         openList(listSql());
@@ -454,10 +471,15 @@ void MaintenanceWindow::focusColumn(const QString &column)
 
 bool MaintenanceWindow::postRow()
 {
-    if (!validate() || !m_rows->isEditing())
+    if (m_locked || !validate() || !m_rows->isEditing())
         return false;
+    const bool inserted = m_rows->state() == RecordSet::State::Inserting;
     try {
         m_rows->post();
+        if (inserted && m_description.reloadsAfterInsert) {
+            openList(listSql());
+            m_rows->last();
+        }
     } catch (const RefusedError &e) {
         Messages::information(e.message());
         return false;
@@ -471,6 +493,8 @@ bool MaintenanceWindow::postRow()
 
 bool MaintenanceWindow::deleteRow()
 {
+    if (m_locked)
+        return false;
     const MaintenanceDeletion &d = m_description.deletion;
     const QVariant key = m_rows->key();
     try {

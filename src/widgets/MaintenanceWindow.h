@@ -72,6 +72,9 @@ struct MaintenanceDescription {
     bool opensEmpty = false;            // the list starts empty until "Atualizar"
     bool sortableGrid = false;          // a click on a title reorders the list
     bool enterAsTab = true;
+    bool gridOnPrincipal = false;       // the grid under the fields, without a "Geral" page
+    QString gridCaption = {};           // its caption there
+    bool reloadsAfterInsert = false;    // a saved new row shows the whole list, ending on it
     QString sortFailure = {};           // message when a reorder fails
 };
 
@@ -104,6 +107,9 @@ public:
     // Opens the list with a query of its own (a search's result).
     void openList(const QString &sql, const RowValues &parameters = {});
 
+    // While locked, the actions that change or reload the list do nothing.
+    void setLocked(bool locked);
+
     // The text a look-up field shows for a key (for grid columns).
     QString lookupText(const QString &column, const QVariant &key) const;
     TdtmPrincipal &module() { return m_module; }
@@ -135,4 +141,5 @@ private:
     QTableView *m_grid;
     QLabel *m_status[3];
     bool m_opened = false;
+    bool m_locked = false;
 };
