@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,11 +175,14 @@ void MaintenanceWindow::buildToolbar()
     }
 }
 
+// "Principal", the pages shown before the grid, "Geral", the other pages.
 void MaintenanceWindow::buildPages()
 {
-    QStringList titles = {QStringLiteral("Principal"), QStringLiteral("Geral")};
-    titles += m_description.extraPages;
-    const int gridPageIndex = m_description.gridOnPrincipal ? 0 : 1;
+    QStringList fieldPages = QStringList{QStringLiteral("Principal")} + m_description.pagesBeforeGrid
+                             + m_description.extraPages;
+    QStringList titles = QStringList{QStringLiteral("Principal")} + m_description.pagesBeforeGrid;
+    const int gridSlot = int(titles.size());
+    titles << QStringLiteral("Geral") << m_description.extraPages;
     for (int i = 0; i < titles.size(); ++i) {
         auto *button = new QToolButton(this);
         button->setText(titles[i]);
@@ -186,32 +190,17 @@ void MaintenanceWindow::buildPages()
         button->setAutoRaise(true);
         m_pageButtons->addButton(button, i);
         auto *body = new QWidget;
-        m_pageBodies << body;
         m_pages->addWidget(body);
+        if (i == gridSlot)
+            continue;
+        m_fieldPages << new QGridLayout(body);
+        m_fieldPages.last()->setColumnStretch(1, 1);
     }
     m_pageButtons->button(0)->setChecked(true);
     connect(m_pageButtons, &QButtonGroup::idClicked, m_pages, &QStackedWidget::setCurrentIndex);
 
-    QList<QGridLayout *> forms;
-    for (int i = 0; i < titles.size(); ++i)
-        forms << (i == 1 ? nullptr : new QGridLayout(m_pageBodies[i]));
-    QList<int> nextRow(titles.size(), 0);
-    for (const MaintenanceField &f : m_description.fields) {
-        const int page = f.page == 0 ? 0 : f.page + 1;
-        QWidget *widget = makeField(f);
-        QGridLayout *form = forms[page];
-        const int row = nextRow[page]++;
-        if (f.kind == MaintenanceField::Kind::Check)
-            form->addWidget(widget, row, 1);
-        else
-            FieldRows::add(form, row, 0, f.caption, widget);
-    }
-    for (int i = 0; i < forms.size(); ++i) {
-        if (forms[i]) {
-            forms[i]->setColumnStretch(1, 1);
-            forms[i]->setRowStretch(nextRow[i], i == gridPageIndex ? 0 : 1);
-        }
-    }
+    for (const MaintenanceField &f : m_description.fields)
+        placeField(f, makeField(f));
 
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -227,14 +216,52 @@ void MaintenanceWindow::buildPages()
     if (m_description.sortableGrid)
         connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &MaintenanceWindow::sortBy);
     if (m_description.gridOnPrincipal) {
-        m_pageButtons->button(1)->hide();
+        m_pageButtons->button(gridSlot)->hide();
         if (!m_description.gridCaption.isEmpty())
-            forms[0]->addWidget(new QLabel(m_description.gridCaption), nextRow[0]++, 0, 1, 2);
-        forms[0]->addWidget(m_grid, nextRow[0], 0, 1, 2);
-        forms[0]->setRowStretch(nextRow[0], 1);
+            addToPage(0, new QLabel(m_description.gridCaption));
+        addToPage(0, m_grid, 1);
     } else {
-        auto *gridPage = new QVBoxLayout(m_pageBodies[1]);
+        auto *gridPage = new QVBoxLayout(m_pages->widget(gridSlot));
         gridPage->addWidget(m_grid);
+    }
+}
+
+// A field goes on its page, inside its group box when it names one.
+void MaintenanceWindow::placeField(const MaintenanceField &f, QWidget *widget)
+{
+    QGridLayout *form = m_fieldPages.at(f.page);
+    if (!f.group.isEmpty()) {
+        if (!m_groups.contains(f.group)) {
+            auto *box = new QGroupBox(f.group);
+            m_groups.insert(f.group, new QGridLayout(box));
+            m_groups.value(f.group)->setColumnStretch(1, 1);
+            form->addWidget(box, form->rowCount(), 0, 1, 2);
+        }
+        form = m_groups.value(f.group);
+    }
+    const int row = form->rowCount();
+    if (f.kind == MaintenanceField::Kind::Check)
+        form->addWidget(widget, row, 1);
+    else
+        FieldRows::add(form, row, 0, f.caption, widget);
+}
+
+void MaintenanceWindow::addToPage(int fieldPage, QWidget *widget, int stretch)
+{
+    QGridLayout *form = m_fieldPages.at(fieldPage);
+    const int row = form->rowCount();
+    form->addWidget(widget, row, 0, 1, 2);
+    form->setRowStretch(row, stretch);
+    if (stretch > 0)
+        m_stretchedPages.insert(fieldPage);
+}
+
+// Pages whose rows do not fill them keep their fields at the top.
+void MaintenanceWindow::keepFieldsAtTop()
+{
+    for (int page = 0; page < m_fieldPages.size(); ++page) {
+        if (!m_stretchedPages.contains(page))
+            m_fieldPages[page]->setRowStretch(m_fieldPages[page]->rowCount(), 1);
     }
 }
 
@@ -338,6 +365,7 @@ void MaintenanceWindow::showEvent(QShowEvent *event)
     if (m_opened)
         return;
     m_opened = true;
+    keepFieldsAtTop();
     try {
         for (auto *lookup : findChildren<QComboBox *>()) {
             const QString sql = lookup->property("lookupSql").toString();

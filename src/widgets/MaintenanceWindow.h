@@ -6,6 +6,7 @@
 #include "widgets/RecordSetModel.h"
 
 #include <QHash>
+#include <QSet>
 #include <QWidget>
 #include <functional>
 
@@ -30,7 +31,8 @@ struct MaintenanceField {
     QString clearedWord = {};
     QString lookupSql = {};     // Lookup: rows of key and shown text
     QStringList choices = {};   // Choice: the fixed entries
-    int page = 0;               // 0 "Principal"; 1.. the extra pages
+    int page = 0;               // 0 "Principal"; then the pages before the grid, then the extra pages
+    QString group = {};         // the caption of the group box that holds it, if any
 };
 
 // A check that "Gravar" runs before writing; the first that fails shows its
@@ -61,7 +63,8 @@ struct MaintenanceDescription {
     QString caption;
     QString table;
     QList<MaintenanceField> fields;
-    QStringList extraPages;             // pages after "Principal" and "Geral"
+    QStringList pagesBeforeGrid;        // pages between "Principal" and "Geral"
+    QStringList extraPages;             // pages after "Geral"
     QList<RecordSetModel::Column> grid;
     QList<MaintenanceValidation> validations;
     MaintenanceDeletion deletion;
@@ -100,9 +103,9 @@ public:
     // The actions, callable from tests as a user would click them.
     void appendRow();
     void editRow();
-    bool postRow();
+    virtual bool postRow();
     void cancelRow();
-    bool deleteRow();
+    virtual bool deleteRow();
     void refreshList();
     // Opens the list with a query of its own (a search's result).
     void openList(const QString &sql, const RowValues &parameters = {});
@@ -117,13 +120,18 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     QString listSql() const;
+    // Puts a widget of the window's own under the fields of a page.
+    void addToPage(int fieldPage, QWidget *widget, int stretch = 0);
+    // The validations of the description, in order; false after showing the first failure.
+    bool validate();
 
 private:
     void buildToolbar();
     void buildPages();
     QWidget *makeField(const MaintenanceField &f);
+    void placeField(const MaintenanceField &f, QWidget *widget);
+    void keepFieldsAtTop();
     void updateActions();
-    bool validate();
     void sortBy(int column);
     void focusColumn(const QString &column);
     void focusFirstField();
@@ -137,7 +145,9 @@ private:
     QHash<QString, QAction *> m_actions;
     QStackedWidget *m_pages;
     QButtonGroup *m_pageButtons;
-    QList<QWidget *> m_pageBodies;
+    QList<class QGridLayout *> m_fieldPages;
+    QHash<QString, QGridLayout *> m_groups;
+    QSet<int> m_stretchedPages;
     QTableView *m_grid;
     QLabel *m_status[3];
     bool m_opened = false;
