@@ -4,6 +4,8 @@
 #include "reference/ReferenceWindows.h"
 #include "reference/TfrmUnidade.h"
 #include "shell/TfrmFrmSistema.h"
+#include "shell/TfrmGrupo.h"
+#include "shell/TfrmUsuario.h"
 #include "widgets/MaintenanceWindow.h"
 #include "shell/FunctionLauncher.h"
 #include "shell/TfrmTracaSenha.h"
@@ -13,6 +15,8 @@ void FunctionWindows::registerAll(TdtmPrincipal &module)
     using Placement = FunctionLauncher::Placement;
     FunctionLauncher::registerWindow("004", [&module] { return new TfrmTracaSenha(module); }, Placement::CentredChild);
     FunctionLauncher::registerWindow("001", [&module] { return new TfrmUnidade(module); });
+    FunctionLauncher::registerWindow("002", [&module] { return new TfrmGrupo(module); }, Placement::TopLevel);
+    FunctionLauncher::registerWindow("003", [&module] { return new TfrmUsuario(module); });
     FunctionLauncher::registerWindow("047", [&module] { return new TfrmFrmSistema(module); }, Placement::TopLevel);
     FunctionLauncher::registerWindow("050-tab", [&module] { return new TfrmTallivoPrincipal(module); });
     for (const QString &id : ReferenceWindows::functionIds())

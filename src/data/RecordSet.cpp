@@ -229,10 +229,10 @@ void RecordSet::post()
     tx.commit();
 }
 
-void RecordSet::post(Transaction &tx)
+QVariant RecordSet::post(Transaction &tx)
 {
     if (!isEditing())
-        return;
+        return key();
     tx.lock(m_table.name);
     if (m_writeCheck)
         m_writeCheck(tx, *this);
@@ -278,8 +278,9 @@ void RecordSet::post(Transaction &tx)
     QPointer<RecordSet> self(this);
     tx.onCommit([self, saved] {
         if (self)
-            self->applySaved(saved.isEmpty() ? RowValues() : saved);
+            self->applySaved(saved);
     });
+    return key;
 }
 
 void RecordSet::applySaved(const RowValues &saved)

@@ -67,7 +67,9 @@ public:
     void edit();
     void cancel();
     void post();
-    void post(Transaction &tx);
+    // Writes the row as part of the caller's transaction and gives its key; the
+    // set leaves editing only when that transaction commits.
+    QVariant post(Transaction &tx);
 
     // Restricts the columns that are written (by default every base-table
     // column of the query).
