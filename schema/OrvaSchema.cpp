@@ -10,10 +10,16 @@ SchemaDefinition build()
 {
     SchemaDefinition schema;
     schema.latestVersion = 1;
-    schema.tables << SchemaMigrator::versionTableDefinition() << SchemaParts::securityTables() << SchemaParts::referenceTables();
+    schema.tables << SchemaMigrator::versionTableDefinition() << SchemaParts::securityTables()
+                  << SchemaParts::referenceTables() << SchemaParts::professionalTables()
+                  << SchemaParts::vaccineTables() << SchemaParts::registryTables() << SchemaParts::schedulingTables()
+                  << SchemaParts::prescriptionTables() << SchemaParts::exportTables() << SchemaParts::streetTables()
+                  << SchemaParts::siblingTables();
     schema.seeds.insert(1, [](Transaction &tx) {
         SchemaParts::seedSecurity(tx);
         SchemaParts::seedReference(tx);
+        SchemaParts::seedCare(tx);
+        SchemaParts::seedEpidemiologicalWeeks(tx);
     });
     return schema;
 }

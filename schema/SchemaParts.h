@@ -7,8 +7,19 @@
 namespace SchemaParts {
 QList<TableDef> securityTables();
 QList<TableDef> referenceTables();
+QList<TableDef> professionalTables();
+QList<TableDef> registryTables();
+QList<TableDef> vaccineTables();
+QList<TableDef> schedulingTables();
+QList<TableDef> prescriptionTables();
+QList<TableDef> exportTables();
+QList<TableDef> streetTables();
+QList<TableDef> siblingTables();
+
 void seedSecurity(Transaction &tx);
 void seedReference(Transaction &tx);
+void seedCare(Transaction &tx);
+void seedEpidemiologicalWeeks(Transaction &tx);
 }
 
 // Inserts one seed row, stamped with the server clock.

@@ -7,10 +7,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-namespace {
-const QString storedDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-}
-
 std::unique_ptr<Dialect> Dialect::create(Engine engine)
 {
     switch (engine) {
@@ -24,7 +20,11 @@ std::unique_ptr<Dialect> Dialect::create(Engine engine)
 
 QString Dialect::dateTimeText(const QDateTime &value)
 {
-    return value.toString(storedDateTimeFormat);
+    // Written from its fields: a local time that the clock skipped (Qt holds
+    // it as an invalid date-time) is still the time meant.
+    if (!value.date().isValid())
+        return {};
+    return value.date().toString(Qt::ISODate) + ' ' + value.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 QVariant Dialect::toStored(const ColumnDef *column, const QVariant &value) const
@@ -34,7 +34,7 @@ QVariant Dialect::toStored(const ColumnDef *column, const QVariant &value) const
     if (value.metaType().id() == QMetaType::QDateTime)
         return dateTimeText(value.toDateTime());
     if (value.metaType().id() == QMetaType::QDate)
-        return dateTimeText(value.toDate().startOfDay());
+        return dateTimeText(QDateTime(value.toDate(), QTime(0, 0)));
     if (!column)
         return value;
     switch (column->type) {
@@ -72,9 +72,15 @@ QDateTime Dialect::readDateTime(const QVariant &value) const
     if (value.metaType().id() == QMetaType::QDateTime)
         return value.toDateTime();
     const QString text = value.toString();
-    QDateTime dt = QDateTime::fromString(text.left(19), storedDateTimeFormat);
-    if (!dt.isValid())
-        dt = QDate::fromString(text.left(10), Qt::ISODate).startOfDay();
+    const QTime time = text.size() >= 19 ? QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss")) : QTime(0, 0);
+    return wallClock(QDate::fromString(text.left(10), Qt::ISODate), time.isValid() ? time : QTime(0, 0));
+}
+
+QDateTime Dialect::wallClock(const QDate &date, const QTime &time)
+{
+    QDateTime dt(date, time);
+    if (!dt.isValid() && date.isValid())
+        dt = QDateTime(date, time.addSecs(3600));
     return dt;
 }
 

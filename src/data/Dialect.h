@@ -51,6 +51,11 @@ public:
     QVariant fromStored(const ColumnDef *column, const QVariant &value) const;
     static QString dateTimeText(const QDateTime &value);
     virtual QDateTime readDateTime(const QVariant &value) const;
+    // A stored wall-clock value as a local date-time. A time the local clock
+    // skipped (the first hour of a day that began summer time at midnight)
+    // does not exist locally: it becomes the hour the clock jumped to, so the
+    // date survives.
+    static QDateTime wallClock(const QDate &date, const QTime &time);
 
     // DDL for one schema version of a table.
     virtual QStringList createTable(const TableDef &table, int version) const = 0;

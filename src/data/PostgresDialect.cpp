@@ -98,7 +98,7 @@ QDateTime PostgresDialect::readDateTime(const QVariant &value) const
     // A timestamp without time zone is a wall-clock value: keep its date and
     // time, whatever zone the driver labelled it with.
     const QDateTime stored = value.toDateTime();
-    return QDateTime(stored.date(), stored.time());
+    return wallClock(stored.date(), stored.time());
 }
 
 QString PostgresDialect::columnClause(const TableDef &table, const ColumnDef &c) const

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QStringList>
+#include <QVariantList>
+#include <memory>
+
+class Statement;
+class Transaction;
+struct ColumnDef;
+struct TableDef;
+
+// Many rows into one table inside the caller's transaction, through one
+// prepared statement executed once per row: for seed rows, demo data and
+// generated data. Values are given in the order of the columns and converted
+// as their columns say; a null value is written as null.
+class BulkInsert
+{
+public:
+    BulkInsert(Transaction &tx, const QString &table, const QStringList &columns);
+    ~BulkInsert();
+    BulkInsert(const BulkInsert &) = delete;
+    BulkInsert &operator=(const BulkInsert &) = delete;
+
+    void add(const QVariantList &values);
+    int count() const { return m_count; }
+
+    // Rows with explicit keys in a table whose key the server makes: moves the
+    // server's counter past the highest key. Call once, after the last add().
+    void finish();
+
+private:
+    Transaction &m_tx;
+    const TableDef &m_table;
+    QList<const ColumnDef *> m_columns;
+    QStringList m_placeholders;
+    std::unique_ptr<Statement> m_statement;
+    int m_count = 0;
+};

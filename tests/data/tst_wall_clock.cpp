@@ -1,0 +1,56 @@
+#include "TestDatabase.h"
+
+#include "data/RowWriter.h"
+#include "data/SchemaDefinition.h"
+#include "data/Statement.h"
+#include "data/Transaction.h"
+
+#include <QtTest>
+
+// Where the tests run (America/Sao_Paulo) summer time began at midnight on
+// 4 November 2018: the local clock went from 23:59:59 straight to 01:00.
+class TestWallClock : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TdtmPrincipal> db;
+
+private slots:
+    void cleanup() { db.reset(); }
+
+    void aSkippedLocalTimeIsStoredAsMeantAndReadBackOnItsDay_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("stored");
+        const QDate skipped(2018, 11, 4);
+        QTest::newRow("date") << QVariant(skipped) << "2018-11-04 00:00:00";
+        QTest::newRow("midnight") << QVariant(QDateTime(skipped, QTime(0, 0))) << "2018-11-04 00:00:00";
+        QTest::newRow("half past midnight") << QVariant(QDateTime(skipped, QTime(0, 30))) << "2018-11-04 00:30:00";
+        QTest::newRow("an ordinary day") << QVariant(QDateTime(QDate(2018, 11, 5), QTime(0, 0))) << "2018-11-05 00:00:00";
+    }
+
+    void aSkippedLocalTimeIsStoredAsMeantAndReadBackOnItsDay()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, stored);
+        db = TestDatabase::fresh();
+        Transaction tx(*db);
+        RowWriter::insert(tx, tableDefinition("especie"), {{"Id_Especie", 11}, {"Nome", "A"}, {"Inserido_Em", value}});
+        Statement bound(tx.connection(), "INSERT INTO especie (Id_Especie, Nome, Inserido_Em) VALUES (12, 'B', :at)");
+        bound.bind(":at", value).exec();
+        tx.commit();
+
+        Statement q(db->orva(), "SELECT CAST(Inserido_Em AS VARCHAR(19)), Inserido_Em FROM especie "
+                                "WHERE Id_Especie > 10 ORDER BY Id_Especie");
+        q.exec();
+        for (int row = 1; row <= 2; ++row) {
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString(), stored);
+            const QDateTime read = q.dateTime(1);
+            QVERIFY(read.isValid());
+            QCOMPARE(read.date().toString(Qt::ISODate), stored.left(10));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWallClock)
+#include "tst_wall_clock.moc"
