@@ -133,7 +133,8 @@ private slots:
     {
         db = TestDatabase::fresh();
         Fixture f(*db);
-        QCOMPARE(Statement(db->orva(), "SELECT Status_Registro FROM proprietario").scalar().toString(), QString("ATIVO"));
+        QCOMPARE(Statement(db->orva(), "SELECT Status_Registro FROM proprietario").scalar().toString(),
+                 QString("ATIVO"));
         Statement chip(db->orva(), "SELECT Nome FROM animal WHERE Num_Microchip_Compacto = :chip");
         QCOMPARE(chip.bind(":chip", "985112004").scalar().toString(), QString("REX"));
 
