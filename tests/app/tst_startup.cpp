@@ -2,6 +2,7 @@
 #include "app/SiteSettings.h"
 #include "app/Startup.h"
 #include "data/SchemaMigrator.h"
+#include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
 #include "widgets/Messages.h"
 
@@ -32,13 +33,24 @@ private slots:
         QCOMPARE(locale.toDouble("12,75"), 12.75);
     }
 
-    void theFirstStartCreatesTheEmbeddedDatabase()
+    // The demo data comes with the first start only.
+    void theFirstStartCreatesTheEmbeddedDatabaseWithTheDemo()
     {
-        Messages::Recorder messages;
-        TdtmPrincipal module(embeddedIn(scratch.filePath("novo/dados")), "#new");
-        QVERIFY(Startup::openDatabase(module));
-        QVERIFY(messages.shown().isEmpty());
-        QCOMPARE(SchemaMigrator(module, schemaDefinition()).currentVersion(), schemaDefinition().latestVersion);
+        const ConnectionSettings desk = embeddedIn(scratch.filePath("novo/dados"));
+        int owners = 0;
+        for (int start = 1; start <= 2; ++start) {
+            Messages::Recorder messages;
+            TdtmPrincipal module(desk, QString("#start%1").arg(start));
+            QVERIFY(Startup::openDatabase(module));
+            QVERIFY(messages.shown().isEmpty());
+            QCOMPARE(SchemaMigrator(module, schemaDefinition()).currentVersion(), schemaDefinition().latestVersion);
+            const int found = Statement(module.orva(), "SELECT count(*) FROM proprietario").scalar().toInt();
+            QVERIFY(found > 0);
+            QVERIFY(Statement(module.padrao(), "SELECT count(*) FROM Logradouro").scalar().toInt() > 0);
+            if (start == 2)
+                QCOMPARE(found, owners);
+            owners = found;
+        }
     }
 
     void anyUnreachableDatabaseEndsTheStart_data()
