@@ -61,12 +61,7 @@ struct Registry {
     const Owner &owner(int id) const;
 };
 
-// Breeds, medicines, weight texts, districts, and the professionals with
-// their working hours, impediments and extra hours.
-void writeCatalogues(Transaction &tx, const QDateTime &now);
-// The professionals who attend at a unit.
-QList<int> professionalsOf(int unit);
-// The breeds of a species, with the size and coat of their standard.
+// A breed with the size and coat of its standard.
 struct Breed {
     int id;
     int species;
@@ -74,7 +69,13 @@ struct Breed {
     int coat;
     const char *name;
 };
+
+// Breeds, medicines, weight texts, districts, and the professionals with
+// their working hours, impediments and extra hours.
+void writeCatalogues(Transaction &tx, const QDateTime &now);
 QList<Breed> breeds(int species);
+// The active professionals of a unit.
+QList<int> professionalsOf(int unit);
 
 // Owners, animals, their addresses and histories, around `today`.
 Registry planRegistry(const QDate &today);
