@@ -1,11 +1,14 @@
-// orvalume-admin: creates and upgrades databases on either engine.
+// orvalume-admin: creates and upgrades databases on either engine, and loads
+// the demo data.
 
 #include "app/SiteSettings.h"
 #include "data/DatabaseSetup.h"
 #include "data/DbError.h"
 #include "data/SchemaMigrator.h"
 #include "data/SchemaSnapshot.h"
+#include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
+#include "schema/DemoData.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -45,7 +48,8 @@ bool parse(const QCoreApplication &app, Options *options)
         "Comandos:\n"
         "  create   cria o banco (ou o atualiza) com o esquema e os dados iniciais\n"
         "  version  mostra a versão do esquema do banco\n"
-        "  check    compara as tabelas do banco com a definição do esquema");
+        "  check    compara as tabelas do banco com a definição do esquema\n"
+        "  demo     carrega os dados de demonstração");
     parser.addHelpOption();
     const QCommandLineOption settings("settings", "Arquivo de configuração do site.", "arquivo");
     const QCommandLineOption engine("engine", "Motor: sqlite ou postgres.", "motor");
@@ -56,7 +60,7 @@ bool parse(const QCoreApplication &app, Options *options)
     const QCommandLineOption user("user", "Usuário (postgres).", "usuario");
     const QCommandLineOption password("password", "Senha (postgres).", "senha");
     parser.addOptions({settings, engine, folder, host, port, database, user, password});
-    parser.addPositionalArgument("comando", "create, version ou check");
+    parser.addPositionalArgument("comando", "create, version, check ou demo");
     if (!parser.parse(app.arguments())) {
         err() << parser.errorText() << "\n";
         return false;
@@ -66,8 +70,8 @@ bool parse(const QCoreApplication &app, Options *options)
         std::exit(Ok);
     }
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 1 || !QStringList{"create", "version", "check"}.contains(positional.first())) {
-        err() << "Informe um comando: create, version ou check.\n";
+    if (positional.size() != 1 || !QStringList{"create", "version", "check", "demo"}.contains(positional.first())) {
+        err() << "Informe um comando: create, version, check ou demo.\n";
         return false;
     }
     options->command = positional.first();
@@ -134,6 +138,22 @@ bool ensureServerDatabase(const ConnectionSettings &c)
     return ok;
 }
 
+// The demo goes only into an up-to-date database that holds no owners yet.
+int loadDemo(TdtmPrincipal &module, SchemaMigrator &migrator)
+{
+    if (migrator.currentVersion() != migrator.latestVersion()) {
+        err() << "O banco não está na versão atual do esquema; execute antes o comando create.\n";
+        return Failed;
+    }
+    if (Statement(module.orva(), "SELECT count(*) FROM proprietario").scalar().toInt() > 0) {
+        err() << "O banco já tem proprietários cadastrados; os dados de demonstração não foram carregados.\n";
+        return Failed;
+    }
+    DemoData::load(module);
+    out() << "Dados de demonstração carregados.\n";
+    return Ok;
+}
+
 int run(const Options &options)
 {
     const ConnectionSettings &c = options.connection;
@@ -155,6 +175,8 @@ int run(const Options &options)
         out() << "Versão do esquema: " << migrator.upgrade() << "\n";
         return Ok;
     }
+    if (options.command == "demo")
+        return loadDemo(module, migrator);
     const int version = migrator.currentVersion();
     if (options.command == "version") {
         out() << "Versão do esquema: " << version << " (atual: " << migrator.latestVersion() << ")\n";

@@ -27,7 +27,8 @@ BulkInsert::~BulkInsert() = default;
 void BulkInsert::add(const QVariantList &values)
 {
     if (values.size() != m_columns.size())
-        throw std::logic_error(QString("linha de %1 com %2 valores").arg(m_table.name).arg(values.size()).toStdString());
+        throw std::logic_error(
+            QString("linha de %1 com %2 valores").arg(m_table.name).arg(values.size()).toStdString());
     const Dialect &dialect = m_tx.connection().dialect();
     for (int i = 0; i < values.size(); ++i)
         m_statement->bind(m_placeholders[i], dialect.toStored(m_columns[i], values[i]));

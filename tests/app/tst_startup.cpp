@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "app/Translations.h"
 #include "data/SchemaMigrator.h"
+#include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
 #include "widgets/Messages.h"
 
@@ -45,13 +46,24 @@ private slots:
         QCOMPARE(box.button(QMessageBox::Cancel)->text().remove('&'), QString("Cancelar"));
     }
 
-    void theFirstStartCreatesTheEmbeddedDatabase()
+    // The demo data comes with the first start only.
+    void theFirstStartCreatesTheEmbeddedDatabaseWithTheDemo()
     {
-        Messages::Recorder messages;
-        TdtmPrincipal module(embeddedIn(scratch.filePath("novo/dados")), "#new");
-        QVERIFY(Startup::openDatabase(module));
-        QVERIFY(messages.shown().isEmpty());
-        QCOMPARE(SchemaMigrator(module, schemaDefinition()).currentVersion(), schemaDefinition().latestVersion);
+        const ConnectionSettings desk = embeddedIn(scratch.filePath("novo/dados"));
+        int owners = 0;
+        for (int start = 1; start <= 2; ++start) {
+            Messages::Recorder messages;
+            TdtmPrincipal module(desk, QString("#start%1").arg(start));
+            QVERIFY(Startup::openDatabase(module));
+            QVERIFY(messages.shown().isEmpty());
+            QCOMPARE(SchemaMigrator(module, schemaDefinition()).currentVersion(), schemaDefinition().latestVersion);
+            const int found = Statement(module.orva(), "SELECT count(*) FROM proprietario").scalar().toInt();
+            QVERIFY(found > 0);
+            QVERIFY(Statement(module.padrao(), "SELECT count(*) FROM Logradouro").scalar().toInt() > 0);
+            if (start == 2)
+                QCOMPARE(found, owners);
+            owners = found;
+        }
     }
 
     void anyUnreachableDatabaseEndsTheStart_data()

@@ -25,7 +25,8 @@ private slots:
         QTest::newRow("date") << QVariant(skipped) << "2018-11-04 00:00:00";
         QTest::newRow("midnight") << QVariant(QDateTime(skipped, QTime(0, 0))) << "2018-11-04 00:00:00";
         QTest::newRow("half past midnight") << QVariant(QDateTime(skipped, QTime(0, 30))) << "2018-11-04 00:30:00";
-        QTest::newRow("an ordinary day") << QVariant(QDateTime(QDate(2018, 11, 5), QTime(0, 0))) << "2018-11-05 00:00:00";
+        QTest::newRow("an ordinary day")
+            << QVariant(QDateTime(QDate(2018, 11, 5), QTime(0, 0))) << "2018-11-05 00:00:00";
     }
 
     void aSkippedLocalTimeIsStoredAsMeantAndReadBackOnItsDay()

@@ -52,10 +52,10 @@ struct Fixture {
     }
 };
 
-bool deletes(TdtmPrincipal &db, const QString &sql)
+bool deletes(Transaction &tx, const QString &sql)
 {
     try {
-        Statement(db.orva(), sql).exec();
+        Statement(tx.connection(), sql).exec();
         return true;
     } catch (const DbError &) {
         return false;
@@ -64,13 +64,22 @@ bool deletes(TdtmPrincipal &db, const QString &sql)
 
 } // namespace
 
+// Each case runs in a transaction of its own that is rolled back, so all
+// start from the same fixture.
 class TestConstraints : public QObject
 {
     Q_OBJECT
     std::unique_ptr<TdtmPrincipal> db;
+    std::unique_ptr<Fixture> f;
 
 private slots:
-    void cleanup() { db.reset(); }
+    void initTestCase()
+    {
+        db = TestDatabase::fresh();
+        f = std::make_unique<Fixture>(*db);
+    }
+
+    void cleanupTestCase() { db.reset(); }
 
     void theEngineKeepsWhatDeletionChecksProtectAndNothingElse_data()
     {
@@ -103,9 +112,8 @@ private slots:
     {
         QFETCH(QString, deletion);
         QFETCH(bool, refused);
-        db = TestDatabase::fresh();
-        Fixture f(*db);
-        QCOMPARE(!deletes(*db, deletion), refused);
+        Transaction tx(*db);
+        QCOMPARE(!deletes(tx, deletion), refused);
     }
 
     void aWindowRefusesTheSecondRowOfAPair_data()
@@ -123,27 +131,24 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, column);
         QFETCH(QVariant, value);
-        db = TestDatabase::fresh();
-        Fixture f(*db);
         Transaction tx(*db);
-        QVERIFY_THROWS_EXCEPTION(DbError, insert(tx, table, {{"Id_Atendimento", f.appointment}, {column, value}}));
+        QVERIFY_THROWS_EXCEPTION(DbError, insert(tx, table, {{"Id_Atendimento", f->appointment}, {column, value}}));
     }
 
     void serverKeysDefaultsAndTheCompactMicrochip()
     {
-        db = TestDatabase::fresh();
-        Fixture f(*db);
-        QCOMPARE(Statement(db->orva(), "SELECT Status_Registro FROM proprietario").scalar().toString(), QString("ATIVO"));
+        QCOMPARE(Statement(db->orva(), "SELECT Status_Registro FROM proprietario").scalar().toString(),
+                 QString("ATIVO"));
         Statement chip(db->orva(), "SELECT Nome FROM animal WHERE Num_Microchip_Compacto = :chip");
         QCOMPARE(chip.bind(":chip", "985112004").scalar().toString(), QString("REX"));
 
         // The address window writes its own key; the registration window's
         // next insert still gets a key of its own above it.
         Transaction tx(*db);
-        insert(tx, "endereco", {{"Id_Endereco", f.miaAddress + 10}, {"NOM_LOGR", "DA PAZ"}});
-        QCOMPARE(insert(tx, "endereco", {{"NOM_LOGR", "DA SERRA"}}).toLongLong(), f.miaAddress + 11);
-        QVERIFY_THROWS_EXCEPTION(DbError, insert(tx, "endereco_animal", {{"Id_Animal", f.mia},
-                                                                         {"Id_Endereco", f.miaAddress}}));
+        insert(tx, "endereco", {{"Id_Endereco", f->miaAddress + 10}, {"NOM_LOGR", "DA PAZ"}});
+        QCOMPARE(insert(tx, "endereco", {{"NOM_LOGR", "DA SERRA"}}).toLongLong(), f->miaAddress + 11);
+        QVERIFY_THROWS_EXCEPTION(DbError, insert(tx, "endereco_animal", {{"Id_Animal", f->mia},
+                                                                         {"Id_Endereco", f->miaAddress}}));
     }
 };
 

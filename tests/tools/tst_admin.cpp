@@ -54,6 +54,18 @@ private slots:
         QVERIFY(admin(target() << "version").output.contains("Versão do esquema: 1"));
     }
 
+    void demoGoesOnlyIntoADatabaseWithoutOwners()
+    {
+        const Result created = admin(target() << "create");
+        QVERIFY2(created.exitCode == 0, qPrintable(created.output));
+        const Result loaded = admin(target() << "demo");
+        QVERIFY2(loaded.exitCode == 0, qPrintable(loaded.output));
+        QVERIFY(loaded.output.contains("Dados de demonstração carregados."));
+        const Result again = admin(target() << "demo");
+        QCOMPARE(again.exitCode, 1);
+        QVERIFY2(again.output.contains("já tem proprietários"), qPrintable(again.output));
+    }
+
     void badArgumentsAndAnUnreachableServerFailClearly_data()
     {
         QTest::addColumn<QStringList>("arguments");

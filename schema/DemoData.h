@@ -1,0 +1,13 @@
+#pragma once
+
+class TdtmPrincipal;
+
+// A believable fictional town for demonstration and training: its streets in
+// the street database, leishmaniasis results in the sibling database, and
+// owners, animals, histories, professionals, availability slots and
+// appointments around today in the main database. The same data on every load
+// (only the dates follow the server's today). The street and sibling parts are
+// written only into databases that hold none yet. Throws DbError.
+namespace DemoData {
+void load(TdtmPrincipal &module);
+}
