@@ -12,7 +12,7 @@ QList<ReferenceCheck> referrers()
 {
     QList<ReferenceCheck> checks;
     for (const char *table : {"unidade_trabalho_profissional", "atendimento", "jornada_trabalho", "impedimento",
-                              "profissional", "usuario", "jornada_trabalho_excecao"})
+                              "profissional", "usuario", "jornada_trabalho_execao"})
         checks.append({QString::fromLatin1(table), QStringLiteral("Id_Unidade_Trabalho"), inUse});
     return checks;
 }

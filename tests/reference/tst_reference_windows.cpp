@@ -3,6 +3,7 @@
 
 #include "data/RecordSet.h"
 #include "data/Statement.h"
+#include "export/TfrmTallivoPrincipal.h"
 #include "reference/ReferenceSearchWindow.h"
 #include "reference/ReferenceWindows.h"
 #include "widgets/MaintenanceWindow.h"
@@ -250,6 +251,36 @@ private slots:
         search.grid()->setCurrentIndex(search.grid()->model()->index(1, 0));
         QCOMPARE(w.rows().rowCount(), 1);
         QCOMPARE(w.rows().value("Nome").toString(), search.grid()->model()->index(1, 1).data().toString());
+    }
+
+    void theVaccinationCataloguesShareOneWindow()
+    {
+        TfrmTallivoPrincipal w(*db);
+        w.show();
+        QCOMPARE(w.current().rows().table().name, QString("tipo_vacina"));
+        QVERIFY(!w.current().action("Novo")->isEnabled());  // nothing chosen yet
+        w.current().appendRow();
+        QVERIFY(!w.current().rows().isEditing());
+
+        w.tableList()->setCurrentIndex(2);
+        QCOMPARE(w.windowTitle(), QString("Intercorrência vacinal."));
+        MaintenanceWindow &incidents = w.current();
+        const int before = incidents.rows().rowCount();
+        incidents.appendRow();
+        Messages::Recorder messages;
+        QVERIFY(!incidents.postRow());
+        QCOMPARE(messages.lastText(), QString("Falta digitar o nome da vacina!"));
+        typeText(incidents.field("Nome"), "febre");
+        QVERIFY(incidents.postRow());
+        QCOMPARE(incidents.rows().rowCount(), before + 1);  // the whole list, ending on the new row
+        QVERIFY(incidents.rows().atLast());
+        QCOMPARE(incidents.rows().value("Ind_registro_ativo").toString(), QString("ATIVO"));
+        QCOMPARE(incidents.rows().key().toInt(), before + 1);
+
+        incidents.editRow();
+        w.tableList()->setCurrentIndex(1);  // another table abandons the edit
+        QVERIFY(!incidents.rows().isEditing());
+        QCOMPARE(w.current().rows().table().name, QString("tipo_motivo_nao_vacina"));
     }
 };
 

@@ -36,7 +36,7 @@ private slots:
     {
         QTest::addColumn<QString>("table");
         for (const char *t : {"unidade_trabalho_profissional", "atendimento", "jornada_trabalho", "impedimento",
-                              "profissional", "usuario", "jornada_trabalho_excecao"})
+                              "profissional", "usuario", "jornada_trabalho_execao"})
             QTest::newRow(t) << QString(t);
     }
 
