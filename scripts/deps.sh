@@ -9,7 +9,7 @@ cmake ninja-build g++ pkg-config
 qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
 libqt6opengl6-dev qt6-charts-dev qt6-pdf-dev qt6-translations-l10n
 libgl-dev libcurl4-openssl-dev libshp-dev
-fonts-dejavu-core
+fonts-dejavu-core fonts-liberation
 "
 TEST_PACKAGES="
 postgresql

@@ -10,8 +10,12 @@
 #include "data/TdtmPrincipal.h"
 #include "schema/DemoData.h"
 
+#include "reports/ReportCatalogue.h"
+#include "reports/ReportExport.h"
+#include "reports/ReportRunner.h"
+
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -36,7 +40,55 @@ QTextStream &err()
 struct Options {
     QString command;
     ConnectionSettings connection;
+    QString report;
+    ReportParameters parameters;
+    QString output;
 };
+
+const QStringList commands = {"create", "version", "check", "demo", "report"};
+
+bool parseDate(const QString &text, QDate *date)
+{
+    *date = QDate::fromString(text.trimmed(), "dd/MM/yyyy");
+    return date->isValid();
+}
+
+// report FUNCTION [--unit N] [--from dd/mm/yyyy] [--to dd/mm/yyyy] --out FILE
+bool parseReport(const QCommandLineParser &parser, const QStringList &positional, Options *options)
+{
+    if (positional.size() != 2 || !ReportCatalogue::contains(positional[1])) {
+        err() << "Informe um relatório: " << ReportCatalogue::names().join(", ") << "\n";
+        return false;
+    }
+    options->report = positional[1];
+    options->output = parser.value("out");
+    ReportExport::Format format;
+    if (options->output.isEmpty() || !ReportExport::formatOf(options->output, &format)) {
+        err() << "Informe o arquivo de saída com --out (.pdf, .txt, .csv ou .htm).\n";
+        return false;
+    }
+    ReportParameters &p = options->parameters;
+    bool ok = true;
+    if (parser.isSet("unit"))
+        p.unit = parser.value("unit").toInt(&ok);
+    if (!ok || p.unit < 0) {
+        err() << "Unidade inválida: " << parser.value("unit") << "\n";
+        return false;
+    }
+    p.from = QDate(2000, 1, 1);
+    p.to = QDate::currentDate();
+    for (const auto &[name, date] : {std::pair{"from", &p.from}, std::pair{"to", &p.to}}) {
+        if (parser.isSet(name) && !parseDate(parser.value(name), date)) {
+            err() << "Data inválida (dd/mm/aaaa): " << parser.value(name) << "\n";
+            return false;
+        }
+    }
+    if (p.from > p.to) {
+        err() << "A data inicial é posterior à final.\n";
+        return false;
+    }
+    return true;
+}
 
 // The site settings, with any connection option given on the command line
 // taking the place of the file's.
@@ -49,7 +101,9 @@ bool parse(const QCoreApplication &app, Options *options)
         "  create   cria o banco (ou o atualiza) com o esquema e os dados iniciais\n"
         "  version  mostra a versão do esquema do banco\n"
         "  check    compara as tabelas do banco com a definição do esquema\n"
-        "  demo     carrega os dados de demonstração");
+        "  demo     carrega os dados de demonstração\n"
+        "  report   gera um relatório sem janela: report FUNÇÃO [--unit N] [--from dd/mm/aaaa]\n"
+        "           [--to dd/mm/aaaa] --out ARQUIVO (.pdf, .txt, .csv ou .htm)");
     parser.addHelpOption();
     const QCommandLineOption settings("settings", "Arquivo de configuração do site.", "arquivo");
     const QCommandLineOption engine("engine", "Motor: sqlite ou postgres.", "motor");
@@ -59,8 +113,12 @@ bool parse(const QCoreApplication &app, Options *options)
     const QCommandLineOption database("database", "Banco (postgres).", "nome");
     const QCommandLineOption user("user", "Usuário (postgres).", "usuario");
     const QCommandLineOption password("password", "Senha (postgres).", "senha");
-    parser.addOptions({settings, engine, folder, host, port, database, user, password});
-    parser.addPositionalArgument("comando", "create, version, check ou demo");
+    const QCommandLineOption unit("unit", "Unidade de trabalho do relatório (0: todas).", "n");
+    const QCommandLineOption from("from", "Início do período do relatório.", "dd/mm/aaaa");
+    const QCommandLineOption to("to", "Fim do período do relatório.", "dd/mm/aaaa");
+    const QCommandLineOption output("out", "Arquivo do relatório: .pdf, .txt, .csv ou .htm.", "arquivo");
+    parser.addOptions({settings, engine, folder, host, port, database, user, password, unit, from, to, output});
+    parser.addPositionalArgument("comando", "create, version, check, demo ou report");
     if (!parser.parse(app.arguments())) {
         err() << parser.errorText() << "\n";
         return false;
@@ -70,11 +128,16 @@ bool parse(const QCoreApplication &app, Options *options)
         std::exit(Ok);
     }
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 1 || !QStringList{"create", "version", "check", "demo"}.contains(positional.first())) {
-        err() << "Informe um comando: create, version, check ou demo.\n";
+    if (positional.isEmpty() || !commands.contains(positional.first())) {
+        err() << "Informe um comando: create, version, check, demo ou report.\n";
         return false;
     }
     options->command = positional.first();
+    if (options->command == "report" ? !parseReport(parser, positional, options) : positional.size() != 1) {
+        if (options->command != "report")
+            err() << "O comando " << options->command << " não leva argumentos.\n";
+        return false;
+    }
 
     const SiteSettings site = SiteSettings::load(parser.value(settings));
     if (!site.problem.isEmpty()) {
@@ -154,6 +217,25 @@ int loadDemo(TdtmPrincipal &module, SchemaMigrator &migrator)
     return Ok;
 }
 
+int writeReport(TdtmPrincipal &module, const Options &options)
+{
+    const PageModel model = ReportRunner::run(module, ReportCatalogue::build(options.report, options.parameters));
+    ReportExport::Format format;
+    ReportExport::formatOf(options.output, &format);
+    if (!ReportExport::save(model, format, options.output)) {
+        err() << (model.exportsText || format == ReportExport::Format::Pdf
+                      ? "Não foi possível gravar o arquivo " + options.output
+                      : "Este relatório só é gravado como PDF.")
+              << "\n";
+        return Failed;
+    }
+    out() << "Relatório " << options.report << " gravado em " << options.output << " (" << model.pageCount()
+          << " páginas).\n";
+    return Ok;
+}
+
+int checkSchema(TdtmPrincipal &module, int version);
+
 int run(const Options &options)
 {
     const ConnectionSettings &c = options.connection;
@@ -177,11 +259,18 @@ int run(const Options &options)
     }
     if (options.command == "demo")
         return loadDemo(module, migrator);
+    if (options.command == "report")
+        return writeReport(module, options);
     const int version = migrator.currentVersion();
     if (options.command == "version") {
         out() << "Versão do esquema: " << version << " (atual: " << migrator.latestVersion() << ")\n";
         return Ok;
     }
+    return checkSchema(module, version);
+}
+
+int checkSchema(TdtmPrincipal &module, int version)
+{
     int differences = 0;
     for (LogicalDb which : {LogicalDb::Orva, LogicalDb::Padrao, LogicalDb::Tezvo}) {
         QSqlDatabase db = module.connection(which).database();
@@ -208,7 +297,10 @@ int run(const Options &options)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Reports are drawn without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName("orvalume-admin");
     Options options;
     if (!parse(app, &options))

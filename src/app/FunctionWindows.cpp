@@ -2,6 +2,8 @@
 
 #include "export/TfrmTallivoPrincipal.h"
 #include "reference/ReferenceWindows.h"
+#include "reports/ReportOpener.h"
+#include "reports/ReportPreview.h"
 #include "reference/TfrmUnidade.h"
 #include "shell/TfrmFrmSistema.h"
 #include "shell/TfrmGrupo.h"
@@ -19,6 +21,14 @@ void FunctionWindows::registerAll(TdtmPrincipal &module)
     FunctionLauncher::registerWindow("003", [&module] { return new TfrmUsuario(module); });
     FunctionLauncher::registerWindow("047", [&module] { return new TfrmFrmSistema(module); }, Placement::TopLevel);
     FunctionLauncher::registerWindow("050-tab", [&module] { return new TfrmTallivoPrincipal(module); });
+    ReportOpener::registerAll(module);
+    // The reports of the menu open at once in a preview of their own.
+    for (const QString &name : ReportCatalogue::names()) {
+        if (name.size() == 3 && name.front().isDigit())
+            FunctionLauncher::registerWindow(name, [&module, name]() -> QWidget * {
+                return ReportOpener::preview(module, name);
+            }, Placement::TopLevel);
+    }
     for (const QString &id : ReferenceWindows::functionIds())
         FunctionLauncher::registerWindow(id, [&module, id]() -> QWidget * { return ReferenceWindows::create(id, module); });
 }

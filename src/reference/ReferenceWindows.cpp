@@ -54,7 +54,6 @@ MaintenanceDescription catalogue(const QString &caption, const QString &table, c
     d.table = table;
     d.fields = {code(key), name(), description(), inactive()};
     d.grid = standardGrid(key);
-    d.report = table.toLower();
     return d;
 }
 
@@ -78,6 +77,16 @@ std::function<void(MaintenanceWindow &)> searchWith(const ReferenceSearchWindow:
         auto *search = new ReferenceSearchWindow(window.module(), window, options);
         ChildWindows::showBeside(options.ownWindow ? nullptr : &window, search);
     };
+}
+
+// The list report each window prints.
+QString reportOf(const QString &functionId)
+{
+    static const QHash<QString, QString> reports = {
+        {"009", "028"}, {"010", "029"}, {"011", "030"}, {"012", "031"}, {"013", "032"}, {"014", "033"},
+        {"015", "035"}, {"016", "036"}, {"017", "TfrmRelTipoProcedimento"}, {"018", "TfrmRelTipoOcorrencia"},
+    };
+    return reports.value(functionId);
 }
 
 MaintenanceDescription describe(const QString &id)
@@ -150,6 +159,7 @@ MaintenanceDescription describe(const QString &id)
         d.deletion.checks = {{"ocorrencia", "Id_Tipo_Ocorrencia", refusalPrefix + "Existe animal neste grupo."}};
         d.deletion.checksEmptyList = false;
     }
+    d.report = reportOf(id);
     return d;
 }
 

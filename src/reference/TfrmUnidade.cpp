@@ -34,7 +34,7 @@ MaintenanceDescription TfrmUnidade::describe()
     d.validations = {MaintenanceValidation::filled("Nome", "Falta preencher o nome da unidade!")};
     d.deletion = {referrers(), QStringLiteral("Você esta preste a deletar a unidade nº: %1\r deseje continuar?"), true,
                   QStringLiteral("O registro esta sendo usado pelo sistema e não pode ser excluído!")};
-    d.report = QStringLiteral("unidade_trabalho");
+    d.report = QStringLiteral("025");
     d.opensEmpty = true;
     d.sortableGrid = true;
     d.sortFailure = QStringLiteral("Não foi possível ordenar por este campo.");

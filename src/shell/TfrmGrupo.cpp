@@ -50,7 +50,7 @@ MaintenanceDescription TfrmGrupo::describe()
                 {Kind::Memo, "Descricao", "Descrição:"}};
     d.pagesBeforeGrid = {QStringLiteral("Formulário / Relatório")};
     d.grid = {{"Nome", "Nome"}, {"Descrição", "Descricao"}};
-    d.report = QStringLiteral("perfil");
+    d.report = QStringLiteral("026");
     d.opensEmpty = true;
     d.search = [](MaintenanceWindow &window) {
         ChildWindows::showBeside(nullptr, new LocateSearchWindow(window.module(), window,

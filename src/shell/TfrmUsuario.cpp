@@ -52,7 +52,7 @@ MaintenanceDescription TfrmUsuario::describe()
                    return windowOf(rs)->unitName(rs.valueAt(row, "Id_Unidade_Trabalho"));
                }}};
     d.deletion.question = QStringLiteral("Você esta preste a deletar a definitivamento o usuário nº: %1\r deseje continuar?");
-    d.report = QStringLiteral("usuario");
+    d.report = QStringLiteral("027");
     d.opensEmpty = true;
     d.sortableGrid = true;
     d.search = [](MaintenanceWindow &window) {

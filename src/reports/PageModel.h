@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+// A report laid out once: what each page shows, in millimetres, and the
+// printed texts band by band for the text exports. The preview, the printer,
+// PDF and the exports all read it.
+struct PageElement {
+    enum class Kind { Text, Box, Line };
+
+    Kind kind = Kind::Text;
+    QRectF rect;
+    QString text;
+    double fontSize = 8;
+    bool bold = false;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    bool wraps = false;
+    bool framed = false;
+    QColor fill;
+};
+
+struct PageModel {
+    QString code;
+    QString title;
+    QPageSize::PageSizeId paper = QPageSize::A4;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    bool exportsText = true;
+    QList<QList<PageElement>> pages;
+    QList<QStringList> lines;  // one per printed band, its item texts in order
+
+    int pageCount() const { return int(pages.size()); }
+    QSizeF pageSizeMm() const;
+};
+
+// The family that prints Arial with the same widths.
+inline const QString reportFontFamily = QStringLiteral("Liberation Sans");

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "reports/ReportDefinition.h"
+
+#include <QDate>
+#include <QStringList>
+
+// What a selection dialog or the command line hands to a report.
+struct ReportParameters {
+    int unit = 0;  // 0: every unit
+    QDate from;
+    QDate to;
+};
+
+// Every report of the system by its name: the function number of the menu
+// ("029") or, for reports without one, the class name of its report window.
+namespace ReportCatalogue {
+
+using Builder = std::function<ReportDefinition(const ReportParameters &)>;
+
+void add(const QString &name, Builder builder);
+bool contains(const QString &name);
+QStringList names();
+ReportDefinition build(const QString &name, const ReportParameters &parameters = {});
+
+}

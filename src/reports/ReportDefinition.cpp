@@ -1,0 +1,41 @@
+#include "reports/ReportDefinition.h"
+
+ReportItem ReportItem::label(const QRectF &rect, const QString &text, double fontSize, bool bold, Qt::Alignment alignment)
+{
+    return field(rect, [text](const ReportContext &) { return text; }, fontSize, bold, alignment);
+}
+
+ReportItem ReportItem::field(const QRectF &rect, ReportText text, double fontSize, bool bold, Qt::Alignment alignment)
+{
+    ReportItem item;
+    item.rect = rect;
+    item.text = std::move(text);
+    item.fontSize = fontSize;
+    item.bold = bold;
+    item.alignment = alignment;
+    return item;
+}
+
+ReportItem ReportItem::column(const QRectF &rect, const QString &column, double fontSize, bool bold, Qt::Alignment alignment)
+{
+    return field(rect, [column](const ReportContext &c) { return c.text(column).trimmed(); }, fontSize, bold, alignment);
+}
+
+ReportItem ReportItem::rule(double y, double width)
+{
+    ReportItem item;
+    item.kind = Kind::Rule;
+    item.rect = QRectF(0, y, width, 0);
+    return item;
+}
+
+QSizeF ReportDefinition::pageSizeMm() const
+{
+    const QSizeF size = QPageSize(paper).size(QPageSize::Millimeter);
+    return orientation == QPageLayout::Landscape ? size.transposed() : size;
+}
+
+double ReportDefinition::usableWidth() const
+{
+    return pageSizeMm().width() - margins.left() - margins.right();
+}

@@ -1,0 +1,59 @@
+#include "reports/ReportLayouts.h"
+
+#include "data/TdtmPrincipal.h"
+
+ReportBand ReportLayouts::commonHeading(const ReportDefinition &report)
+{
+    const double w = report.usableWidth();
+    ReportBand band;
+    band.height = 20;
+    band.items = {
+        ReportItem::label(QRectF(0, 0, w - 40, 7), "Orvalume - ORVA", 14, true),
+        ReportItem::label(QRectF(w - 40, 0, 40, 5), report.code, 8, false, Qt::AlignRight | Qt::AlignVCenter),
+        ReportItem::field(QRectF(0, 7, w / 2, 4),
+                          [](const ReportContext &c) { return c.printedAt.toString("dd/MM/yyyy HH:mm:ss"); }, 8),
+        ReportItem::label(QRectF(0, 12, w, 6), report.title, 10, false, Qt::AlignCenter),
+        ReportItem::rule(19, w),
+    };
+    return band;
+}
+
+ReportBand ReportLayouts::pageNumberFooter(const ReportDefinition &report)
+{
+    ReportBand band;
+    band.height = 6;
+    band.items = {ReportItem::field(QRectF(report.usableWidth() - 30, 1, 30, 5),
+                                    [](const ReportContext &c) { return "Pag.: " + QString::number(c.page); }, 8,
+                                    false, Qt::AlignRight | Qt::AlignVCenter)};
+    return band;
+}
+
+ReportBand ReportLayouts::countSummary(const ReportDefinition &report, const QString &label)
+{
+    Q_UNUSED(report);
+    ReportBand band;
+    band.height = 8;
+    band.items = {ReportItem::label(QRectF(0, 2, 35, 5), label, 8, true),
+                  ReportItem::field(QRectF(35, 2, 30, 5),
+                                    [](const ReportContext &c) { return QString::number(c.recordCount); }, 8)};
+    return band;
+}
+
+QString ReportLayouts::yesNo(const QString &value)
+{
+    const QString v = value.trimmed();
+    return v == "N" ? QStringLiteral("Não") : v == "S" ? QStringLiteral("Sim") : value;
+}
+
+QString ReportLayouts::telephones(const QString &home, const QString &mobile, const QString &message)
+{
+    return QStringList{home.trimmed(), mobile.trimmed(), message.trimmed()}.join(" / ");
+}
+
+QString ReportLayouts::date(const ReportContext &context, const QString &column)
+{
+    const QVariant value = context.value(column);
+    if (value.isNull() || !context.module)
+        return {};
+    return context.module->dialect().readDateTime(value).toString("dd/MM/yyyy");
+}

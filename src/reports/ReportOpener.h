@@ -1,0 +1,23 @@
+#pragma once
+
+#include "reports/ReportCatalogue.h"
+
+class QWidget;
+class ReportPreview;
+class TdtmPrincipal;
+
+// Generates a report of the catalogue and makes its preview; a long
+// generation shows its progress and keeps the program responsive.
+namespace ReportOpener {
+
+// The preview, not shown yet; nullptr after telling the user why when the data
+// cannot be read (failureMessage replaces the engine's text when given).
+ReportPreview *preview(TdtmPrincipal &module, const QString &name, const ReportParameters &parameters = {},
+                       QWidget *parent = nullptr, const QString &failureMessage = {});
+// Shows the report and returns only when its preview is closed.
+void showModal(TdtmPrincipal &module, const QString &name, const ReportParameters &parameters = {},
+               QWidget *parent = nullptr);
+// Offers every report of the catalogue to the windows' "Imprimir...".
+void registerAll(TdtmPrincipal &module);
+
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "reports/PageModel.h"
+#include "reports/ReportDefinition.h"
+#include "reports/ReportGenerator.h"
+
+class TdtmPrincipal;
+
+// Runs a report's query and lays it out. Throws DbError.
+namespace ReportRunner {
+
+QList<RowValues> load(TdtmPrincipal &module, const ReportDefinition &definition);
+PageModel run(TdtmPrincipal &module, const ReportDefinition &definition, ReportGenerator::Progress progress = {});
+
+}
