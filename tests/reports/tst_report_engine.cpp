@@ -1,0 +1,158 @@
+#include "reports/ReportExport.h"
+#include "reports/ReportGenerator.h"
+#include "reports/ReportLayouts.h"
+
+#include <QtTest>
+
+namespace {
+
+// A small report: page header and footer, one group on "grupo" with a running
+// count in its footer, a detail line, and a summary with the record count.
+ReportDefinition groupedReport(double detailHeight = 5)
+{
+    ReportDefinition r;
+    r.code = "RELTST";
+    r.title = "Teste";
+    r.pageHeader = ReportLayouts::commonHeading(r);
+    r.pageFooter = ReportLayouts::pageNumberFooter(r);
+    ReportGroup g;
+    g.key = [](const ReportContext &c) { return c.value("grupo"); };
+    g.header.items = {ReportItem::field(QRectF(0, 0, 80, 5), [](const ReportContext &c) { return "Grupo " + c.text("grupo"); })};
+    g.footer.items = {ReportItem::field(QRectF(0, 0, 80, 5),
+                                        [](const ReportContext &c) { return "Total: " + QString::number(c.groupCount); })};
+    r.groups = {g};
+    r.detail.height = detailHeight;
+    r.detail.items = {ReportItem::column(QRectF(0, 0, 80, 5), "nome")};
+    r.summary = ReportLayouts::countSummary(r, "Total geral:");
+    return r;
+}
+
+QList<RowValues> rows(const QList<std::pair<QString, QString>> &values)
+{
+    QList<RowValues> out;
+    for (const auto &[group, name] : values)
+        out.append(RowValues{{"grupo", group}, {"nome", name}});
+    return out;
+}
+
+QStringList texts(const QList<PageElement> &page)
+{
+    QStringList out;
+    for (const PageElement &e : page) {
+        if (!e.text.isEmpty())
+            out << e.text;
+    }
+    return out;
+}
+
+} // namespace
+
+class TestReportEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void groupsBreakOnConsecutiveValuesWithTheirOwnCounts()
+    {
+        const ReportDefinition r = groupedReport();
+        const QList<RowValues> data = rows({{"A", "a1"}, {"A", "a2"}, {"B", "b1"}, {"A", "a3"}});
+        const PageModel model = ReportGenerator(r, data).generate();
+        QStringList printed;
+        for (const QStringList &line : model.lines) {
+            if (line.first().startsWith("Grupo") || line.first().startsWith("Total") || line.first().startsWith("a")
+                || line.first().startsWith("b"))
+                printed << line.join(' ');
+        }
+        QCOMPARE(printed, QStringList({"Grupo A", "a1", "a2", "Total: 2", "Grupo B", "b1", "Total: 1", "Grupo A", "a3",
+                                       "Total: 1", "Total geral: 4"}));
+    }
+
+    void everyPageHasItsHeaderAndFooter()
+    {
+        const ReportDefinition r = groupedReport(12);
+        QList<std::pair<QString, QString>> values;
+        for (int i = 0; i < 60; ++i)
+            values.append({"A", QString("linha %1").arg(i)});
+        const PageModel model = ReportGenerator(r, rows(values)).generate();
+        QVERIFY(model.pageCount() >= 3);
+        const double pageBottom = r.pageSizeMm().height() - r.margins.bottom();
+        for (int p = 0; p < model.pageCount(); ++p) {
+            const QStringList page = texts(model.pages[p]);
+            QVERIFY(page.contains("Teste"));
+            QVERIFY(page.contains(QString("Pag.: %1").arg(p + 1)));
+            for (const PageElement &e : model.pages[p])
+                QVERIFY2(e.rect.bottom() <= pageBottom + 0.01, qPrintable(e.text));
+        }
+        QVERIFY(texts(model.pages.last()).contains("60"));  // the summary ends the last page
+    }
+
+    void aGroupCanStartANewPage()
+    {
+        ReportDefinition r = groupedReport();
+        r.groups[0].startsNewPage = true;
+        const PageModel model = ReportGenerator(r, rows({{"A", "a1"}, {"B", "b1"}, {"C", "c1"}})).generate();
+        QCOMPARE(model.pageCount(), 3);
+        QVERIFY(texts(model.pages[1]).contains("Grupo B"));
+    }
+
+    void aReportWithoutRowsStillHasItsHeadingsAndACountOfZero()
+    {
+        ReportDefinition r = groupedReport();
+        PageModel model = ReportGenerator(r, {}).generate();
+        QCOMPARE(model.pageCount(), 1);
+        const QStringList page = texts(model.pages[0]);
+        QVERIFY(page.contains("Teste"));
+        QVERIFY(page.contains("Total geral:"));
+        QVERIFY(page.contains("0"));
+        QVERIFY(!page.contains("Total: 0"));  // no group was printed
+
+        r.blankWhenEmpty = true;
+        model = ReportGenerator(r, {}).generate();
+        QCOMPARE(model.pageCount(), 1);
+        QVERIFY(model.pages[0].isEmpty());
+    }
+
+    void stretchingTextMakesItsBandTaller()
+    {
+        ReportDefinition r = groupedReport();
+        r.groups.clear();
+        ReportItem text = ReportItem::column(QRectF(0, 0, 30, 4), "nome");
+        text.stretches = true;
+        r.detail.items = {text};
+        const QString longText = QString("palavra ").repeated(40).trimmed();
+        const PageModel model = ReportGenerator(r, rows({{"", longText}, {"", "curta"}})).generate();
+        QRectF first, second;
+        for (const PageElement &e : model.pages[0]) {
+            if (e.text == longText)
+                first = e.rect;
+            if (e.text == "curta")
+                second = e.rect;
+        }
+        QVERIFY(first.height() > 15);
+        QVERIFY(second.top() >= first.bottom() - 0.01);
+    }
+
+    void exportsWriteThePrintedItemsLineByLine()
+    {
+        PageModel model;
+        model.title = "Lista <1>";
+        model.lines = {{"Nome", "Descrição"}, {"D'ÁVILA, JOÃO", "diz \"olá\""}};
+        QCOMPARE(ReportExport::csv(model), QString("Nome,Descrição\n\"D'ÁVILA, JOÃO\",\"diz \"\"olá\"\"\"\n"));
+        QCOMPARE(ReportExport::text(model), QString("Nome  Descrição\nD'ÁVILA, JOÃO  diz \"olá\"\n"));
+        const QString html = ReportExport::html(model);
+        QVERIFY(html.contains("<title>Lista &lt;1&gt;</title>"));
+        QVERIFY(html.contains("<td>diz &quot;olá&quot;</td>"));
+
+        ReportExport::Format format;
+        QVERIFY(ReportExport::formatOf("a.HTM", &format) && format == ReportExport::Format::Html);
+        QVERIFY(!ReportExport::formatOf("a.doc", &format));
+        QTemporaryDir dir;
+        model.exportsText = false;
+        QVERIFY(!ReportExport::save(model, ReportExport::Format::Csv, dir.filePath("x.csv")));
+        model.pages = {{}};
+        QVERIFY(ReportExport::save(model, ReportExport::Format::Pdf, dir.filePath("x.pdf")));
+    }
+};
+
+QTEST_MAIN(TestReportEngine)
+#include "tst_report_engine.moc"
