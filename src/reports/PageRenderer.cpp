@@ -49,12 +49,13 @@ void PageRenderer::paintPage(QPainter &painter, const PageModel &model, int page
         paintElement(painter, e, pxPerMm);
 }
 
-void PageRenderer::paintAll(QPagedPaintDevice &device, const PageModel &model)
+void PageRenderer::paintAll(QPagedPaintDevice &device, const PageModel &model, int first, int last)
 {
     device.setPageLayout(QPageLayout(QPageSize(model.paper), model.orientation, QMarginsF(0, 0, 0, 0)));
     QPainter painter(&device);
-    for (int page = 0; page < model.pageCount(); ++page) {
-        if (page > 0)
+    last = last < 0 ? model.pageCount() - 1 : std::min(last, model.pageCount() - 1);
+    for (int page = std::max(first, 0); page <= last; ++page) {
+        if (page > first)
             device.newPage();
         paintPage(painter, model, page);
     }
@@ -73,5 +74,8 @@ bool PageRenderer::writePdf(const PageModel &model, const QString &fileName)
 void PageRenderer::print(QPrinter &printer, const PageModel &model)
 {
     printer.setFullPage(true);
-    paintAll(printer, model);
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0)
+        paintAll(printer, model, printer.fromPage() - 1, printer.toPage() - 1);
+    else
+        paintAll(printer, model);
 }

@@ -1,6 +1,7 @@
 #include "reports/ReportPreview.h"
 
 #include "reports/PageRenderer.h"
+#include "reports/ReportPageView.h"
 #include "reports/ReportExport.h"
 #include "widgets/Messages.h"
 
@@ -10,7 +11,6 @@
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -32,10 +32,8 @@ ReportPreview::ReportPreview(const PageModel &model, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     m_printer->setPageLayout(QPageLayout(QPageSize(model.paper), model.orientation, QMarginsF(0, 0, 0, 0)));
     m_printer->setFullPage(true);
-    m_view = new QPrintPreviewWidget(m_printer.get(), this);
-    connect(m_view, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter *printer) { PageRenderer::print(*printer, m_model); });
-    connect(m_view, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::showPosition);
+    m_view = new ReportPageView(m_model, this);
+    connect(m_view, &ReportPageView::pageChanged, this, &ReportPreview::showPosition);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -43,8 +41,8 @@ ReportPreview::ReportPreview(const PageModel &model, QWidget *parent)
     layout->addWidget(m_view, 1);
     m_position->setContentsMargins(6, 2, 6, 2);
     layout->addWidget(m_position);
-    resize(900, 760);
-    m_view->fitInView();
+    resize(1060, 780);
+    showPosition();
 }
 
 ReportPreview::~ReportPreview() = default;
@@ -89,16 +87,14 @@ void ReportPreview::showPosition()
 void ReportPreview::setupPrinter()
 {
     QPageSetupDialog dialog(m_printer.get(), this);
-    if (dialog.exec() == QDialog::Accepted)
-        m_view->updatePreview();
+    dialog.exec();
 }
 
 void ReportPreview::printReport()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
+    QPrintDialog dialog(m_printer.get(), this);
     if (dialog.exec() == QDialog::Accepted)
-        PageRenderer::print(printer, m_model);
+        PageRenderer::print(*m_printer, m_model);
 }
 
 bool ReportPreview::saveAs(const QString &fileName)

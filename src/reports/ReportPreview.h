@@ -5,7 +5,7 @@
 #include <QDialog>
 
 class QLabel;
-class QPrintPreviewWidget;
+class ReportPageView;
 class QPrinter;
 
 // "Print Preview": the pages of a generated report, with zoom, page
@@ -32,6 +32,6 @@ private:
 
     PageModel m_model;
     std::unique_ptr<QPrinter> m_printer;
-    QPrintPreviewWidget *m_view;
+    ReportPageView *m_view;
     QLabel *m_position;
 };
