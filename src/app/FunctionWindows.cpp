@@ -4,6 +4,8 @@
 #include "reference/ReferenceWindows.h"
 #include "reports/ReportOpener.h"
 #include "reports/ReportPreview.h"
+#include "reports/TfrmSelRelDataUnidade.h"
+#include "shell/FunctionCatalogue.h"
 #include "reference/TfrmUnidade.h"
 #include "shell/TfrmFrmSistema.h"
 #include "shell/TfrmGrupo.h"
@@ -11,6 +13,21 @@
 #include "widgets/MaintenanceWindow.h"
 #include "shell/FunctionLauncher.h"
 #include "shell/TfrmTracaSenha.h"
+
+namespace {
+
+// The menu entry of a report of the catalogue: its number, with the suffix the
+// menu gives where the number repeats; empty for reports outside the menu.
+QString menuEntryOfReport(const QString &name)
+{
+    for (const QString &id : {name, name + "-rel"}) {
+        if (const CatalogueEntry *entry = FunctionCatalogue::find(id); entry && entry->menu == "&Relatórios")
+            return id;
+    }
+    return {};
+}
+
+} // namespace
 
 void FunctionWindows::registerAll(TdtmPrincipal &module)
 {
@@ -24,11 +41,14 @@ void FunctionWindows::registerAll(TdtmPrincipal &module)
     ReportOpener::registerAll(module);
     // The reports of the menu open at once in a preview of their own.
     for (const QString &name : ReportCatalogue::names()) {
-        if (name.size() == 3 && name.front().isDigit())
-            FunctionLauncher::registerWindow(name, [&module, name]() -> QWidget * {
+        const QString menuId = menuEntryOfReport(name);
+        if (!menuId.isEmpty())
+            FunctionLauncher::registerWindow(menuId, [&module, name]() -> QWidget * {
                 return ReportOpener::preview(module, name);
             }, Placement::TopLevel);
     }
+    for (const QString &id : {QStringLiteral("038"), QStringLiteral("039"), QStringLiteral("050-rel")})
+        FunctionLauncher::registerWindow(id, [&module, id] { return new TfrmSelRelDataUnidade(module, id.left(3)); });
     for (const QString &id : ReferenceWindows::functionIds())
         FunctionLauncher::registerWindow(id, [&module, id]() -> QWidget * { return ReferenceWindows::create(id, module); });
 }

@@ -1,6 +1,8 @@
 #include "reports/ReportCatalogue.h"
 
+#include "reports/AdministrationReports.h"
 #include "reports/CatalogueReports.h"
+#include "reports/OwnerReports.h"
 
 #include <QMap>
 #include <stdexcept>
@@ -13,6 +15,11 @@ QMap<QString, ReportCatalogue::Builder> &builders()
         QMap<QString, ReportCatalogue::Builder> reports;
         for (const QString &name : CatalogueReports::names())
             reports.insert(name, [name](const ReportParameters &) { return CatalogueReports::build(name); });
+        reports.insert("026", [](const ReportParameters &) { return AdministrationReports::profiles(); });
+        reports.insert("027", [](const ReportParameters &) { return AdministrationReports::users(); });
+        reports.insert("042", [](const ReportParameters &) { return AdministrationReports::professionals(); });
+        reports.insert("043", [](const ReportParameters &) { return OwnerReports::transferredAnimals(); });
+        reports.insert("049", [](const ReportParameters &) { return OwnerReports::ownersAndAnimals(); });
         return reports;
     }();
     return all;

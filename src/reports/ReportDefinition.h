@@ -60,6 +60,7 @@ struct ReportBand {
     QList<ReportItem> items;
     bool framed = false;        // a frame around the whole band
     QColor shade;               // its background
+    std::function<bool(const ReportContext &)> printsWhen;  // unset: always
 
     bool isEmpty() const { return items.isEmpty() && height <= 0; }
 };
@@ -89,6 +90,7 @@ struct ReportDefinition {
     bool serverTime = false;       // the print time from the database server
     bool blankWhenEmpty = false;   // no rows: one blank page
     bool exportsText = true;       // TXT, CSV and HTML offered besides the page format
+    QString failureMessage;        // shown when its data cannot be read; else the engine's text
 
     QString sql;                   // the master query
     RowValues parameters;

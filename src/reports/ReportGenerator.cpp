@@ -91,7 +91,7 @@ void ReportGenerator::finishPage()
 // Puts a band at the current height, on a new page when it does not fit.
 void ReportGenerator::place(const ReportBand &band)
 {
-    if (band.isEmpty())
+    if (band.isEmpty() || (band.printsWhen && !band.printsWhen(m_context)))
         return;
     const double height = heightOf(band);
     const bool isFooter = &band == &m_def.pageFooter;
@@ -150,6 +150,9 @@ PageModel ReportGenerator::generate()
         m_model.pages.append(QList<PageElement>());
         return m_model;
     }
+    // The first page's headings may show the first record.
+    if (!m_rows.isEmpty())
+        m_context.row = &m_rows.first();
     startPage();
     const int levels = int(m_def.groups.size());
     QList<QVariant> keys(levels);

@@ -28,14 +28,35 @@ ReportBand ReportLayouts::pageNumberFooter(const ReportDefinition &report)
     return band;
 }
 
-ReportBand ReportLayouts::countSummary(const ReportDefinition &report, const QString &label)
+ReportBand ReportLayouts::labelled(const QString &label, ReportText value)
 {
-    Q_UNUSED(report);
     ReportBand band;
     band.height = 8;
     band.items = {ReportItem::label(QRectF(0, 2, 35, 5), label, 8, true),
-                  ReportItem::field(QRectF(35, 2, 30, 5),
-                                    [](const ReportContext &c) { return QString::number(c.recordCount); }, 8)};
+                  ReportItem::field(QRectF(35, 2, 30, 5), std::move(value), 8)};
+    return band;
+}
+
+ReportBand ReportLayouts::countSummary(const ReportDefinition &report, const QString &label)
+{
+    Q_UNUSED(report);
+    return labelled(label, [](const ReportContext &c) { return QString::number(c.recordCount); });
+}
+
+ReportBand ReportLayouts::centredHeading(const ReportDefinition &report)
+{
+    const double w = report.usableWidth();
+    ReportBand band;
+    band.height = 21;
+    band.items = {
+        ReportItem::label(QRectF(40, 0, w - 80, 7), "Orvalume - ORVA", 14, true, Qt::AlignCenter),
+        ReportItem::label(QRectF(w - 40, 0, 40, 5), report.code, 8, false, Qt::AlignRight | Qt::AlignVCenter),
+        ReportItem::label(QRectF(0, 8, w, 6), report.title, 11, true, Qt::AlignCenter),
+        ReportItem::field(QRectF(0, 14, w, 4),
+                          [](const ReportContext &c) { return c.printedAt.toString("dd/MM/yyyy HH:mm:ss"); }, 8,
+                          false, Qt::AlignCenter),
+        ReportItem::rule(20, w),
+    };
     return band;
 }
 
@@ -56,4 +77,13 @@ QString ReportLayouts::date(const ReportContext &context, const QString &column)
     if (value.isNull() || !context.module)
         return {};
     return context.module->dialect().readDateTime(value).toString("dd/MM/yyyy");
+}
+
+QString ReportLayouts::dateTime(const ReportContext &context, const QString &column)
+{
+    const QVariant value = context.value(column);
+    if (value.isNull() || !context.module)
+        return {};
+    const QDateTime stamp = context.module->dialect().readDateTime(value);
+    return stamp.toString(stamp.time() == QTime(0, 0) ? "dd/MM/yyyy" : "dd/MM/yyyy HH:mm:ss");
 }

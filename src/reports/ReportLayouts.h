@@ -10,12 +10,19 @@ namespace ReportLayouts {
 ReportBand commonHeading(const ReportDefinition &report);
 // "Pag.:" and the page number.
 ReportBand pageNumberFooter(const ReportDefinition &report);
+// A label in bold followed by a value.
+ReportBand labelled(const QString &label, ReportText value);
 // A label in bold followed by the number of records printed.
 ReportBand countSummary(const ReportDefinition &report, const QString &label);
+// The heading of the owner and animal lists: the product heading centred, the
+// code at the top right, the title and the print time.
+ReportBand centredHeading(const ReportDefinition &report);
 
 // The formatting rules of the lists.
 QString yesNo(const QString &value);
 QString telephones(const QString &home, const QString &mobile, const QString &message);
 QString date(const ReportContext &context, const QString &column);
+// The date, and the time when it is not midnight.
+QString dateTime(const ReportContext &context, const QString &column);
 
 }

@@ -10,10 +10,10 @@
 #include <QProgressDialog>
 
 ReportPreview *ReportOpener::preview(TdtmPrincipal &module, const QString &name, const ReportParameters &parameters,
-                                     QWidget *parent, const QString &failureMessage)
+                                     QWidget *parent)
 {
+    const ReportDefinition definition = ReportCatalogue::build(name, parameters);
     try {
-        const ReportDefinition definition = ReportCatalogue::build(name, parameters);
         std::unique_ptr<QProgressDialog> progress;
         const PageModel model = ReportRunner::run(module, definition, [&](int done, int total) {
             if (!progress) {
@@ -28,7 +28,7 @@ ReportPreview *ReportOpener::preview(TdtmPrincipal &module, const QString &name,
         });
         return new ReportPreview(model, parent);
     } catch (const DbError &e) {
-        Messages::information(failureMessage.isEmpty() ? e.message() : failureMessage);
+        Messages::information(definition.failureMessage.isEmpty() ? e.message() : definition.failureMessage);
         return nullptr;
     }
 }

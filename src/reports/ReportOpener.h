@@ -11,9 +11,9 @@ class TdtmPrincipal;
 namespace ReportOpener {
 
 // The preview, not shown yet; nullptr after telling the user why when the data
-// cannot be read (failureMessage replaces the engine's text when given).
+// cannot be read (with the report's own failure message when it has one).
 ReportPreview *preview(TdtmPrincipal &module, const QString &name, const ReportParameters &parameters = {},
-                       QWidget *parent = nullptr, const QString &failureMessage = {});
+                       QWidget *parent = nullptr);
 // Shows the report and returns only when its preview is closed.
 void showModal(TdtmPrincipal &module, const QString &name, const ReportParameters &parameters = {},
                QWidget *parent = nullptr);

@@ -1,0 +1,157 @@
+#include "reports/AdministrationReports.h"
+
+#include "reports/ReportLayouts.h"
+
+namespace {
+
+const QStringList permissionFlags = {"visualizar", "incluir", "alterar", "excluir", "imprimir"};
+constexpr double flagsLeft = 150;
+constexpr double flagWidth = 25;
+
+QString formCaption(const ReportContext &c)
+{
+    const QString type = c.text("tipo_form").trimmed();
+    const QString name = c.text("nome_form").trimmed();
+    if (type == "F")
+        return "Formulário : " + name;
+    if (type == "R")
+        return "Relatório : " + name;
+    return QStringLiteral("-----------------");
+}
+
+ReportBand profileHeader(const ReportDefinition &report)
+{
+    ReportBand band = ReportLayouts::commonHeading(report);
+    const QStringList captions = {"Visualizar:", "Incluir:", "Alterar:", "Excluir:", "Imprimir:"};
+    for (int i = 0; i < captions.size(); ++i)
+        band.items.append(ReportItem::label(QRectF(flagsLeft + i * flagWidth, 20, flagWidth, 5), captions[i], 8, true));
+    band.height = 26;
+    return band;
+}
+
+} // namespace
+
+ReportDefinition AdministrationReports::profiles()
+{
+    ReportDefinition r;
+    r.code = "REL001";
+    r.title = "Grupo de usuário cadastrado";
+    r.orientation = QPageLayout::Landscape;
+    r.sql = "select a.id_perfil, a.id_form, a.visualizar, a.incluir, a.alterar, a.excluir, a.imprimir ,"
+            "b.nome as nome_perfil, b.descricao as desc_perfil, b.ind_status, c.nome as nome_form, "
+            "c.descricao as desc_form, c.tipo_form from perfil_form a "
+            "left join perfil b on (a.id_perfil = b.id_perfil) left join form c on (a.id_form = c.id_form) "
+            "order by b.nome";
+    const double w = r.usableWidth();
+    r.pageHeader = profileHeader(r);
+
+    ReportGroup profile;
+    profile.key = [](const ReportContext &c) { return c.value("nome_perfil"); };
+    profile.header.height = 11;
+    profile.header.items = {
+        ReportItem::column(QRectF(0, 1, w, 5), "nome_perfil", 10, true),
+        ReportItem::field(QRectF(0, 6, w, 4.5),
+                          [](const ReportContext &c) { return "Descrição: " + c.text("desc_perfil").trimmed(); }),
+    };
+    r.groups = {profile};
+
+    r.detail.height = 5;
+    r.detail.items = {ReportItem::field(QRectF(5, 0.5, flagsLeft - 10, 4.5), formCaption)};
+    for (int i = 0; i < permissionFlags.size(); ++i)
+        r.detail.items.append(ReportItem::column(QRectF(flagsLeft + i * flagWidth, 0.5, flagWidth, 4.5),
+                                                 permissionFlags[i]));
+    return r;
+}
+
+ReportDefinition AdministrationReports::users()
+{
+    ReportDefinition r;
+    r.code = "REL027";
+    r.title = "Usuários cadastrados";
+    // The unit and profile of each user by their own look-ups: a user without
+    // them, or whose unit or profile is gone, prints an empty column.
+    r.sql = "select u.id_usuario, upper(u.nome) as nome, u.id_perfil, u.Id_Unidade_Trabalho, u.Bloqueado, u.Inativo, "
+            "t.Nome as nome_unidade, p.Nome as nome_perfil, (select count(*) from usuario) as total "
+            "from usuario u "
+            "left join Unidade_Trabalho t on t.Id_Unidade_Trabalho = u.Id_Unidade_Trabalho "
+            "left join perfil p on p.id_perfil = u.id_perfil "
+            "order by u.id_usuario";
+    const QList<std::pair<double, double>> columns = {{0, 62}, {63, 55}, {119, 35}, {155, 17}, {173, 17}};
+    const QStringList captions = {"Unidade de trabalho:", "Cód - Nome", "Perfil:", "Bloqueado", "Inativo"};
+
+    r.titleBand = ReportLayouts::commonHeading(r);
+    for (int i = 0; i < captions.size(); ++i)
+        r.titleBand.items.append(ReportItem::label(QRectF(columns[i].first, 20, columns[i].second, 5), captions[i], 8, true));
+    r.titleBand.height = 26;
+
+    auto cell = [&](int i, ReportText text) {
+        return ReportItem::field(QRectF(columns[i].first, 0.5, columns[i].second, 4.5), std::move(text));
+    };
+    r.detail.height = 5;
+    r.detail.items = {
+        cell(0, [](const ReportContext &c) { return c.text("nome_unidade").left(40).trimmed(); }),
+        cell(1, [](const ReportContext &c) {
+            return c.text("id_usuario") + " - " + c.text("nome").trimmed().toUpper();
+        }),
+        cell(2, [](const ReportContext &c) { return c.text("nome_perfil").trimmed(); }),
+        cell(3, [](const ReportContext &c) { return ReportLayouts::yesNo(c.text("bloqueado")); }),
+        cell(4, [](const ReportContext &c) { return ReportLayouts::yesNo(c.text("inativo")); }),
+    };
+
+    r.summary = ReportLayouts::labelled("Total de usuário:", [](const ReportContext &c) {
+        return c.row ? c.text("total") : QStringLiteral("0");
+    });
+    r.pageFooter = ReportLayouts::pageNumberFooter(r);
+    r.failureMessage = "Erro ao executar relatório.";
+    return r;
+}
+
+ReportDefinition AdministrationReports::professionals()
+{
+    ReportDefinition r;
+    r.code = "Rel.:042";
+    r.title = "Profissionais cadastrados.";
+    r.orientation = QPageLayout::Landscape;
+    r.exportsText = false;
+    r.sql = "select b.nome as nome_unidade_trabalho, a.id_profissional, a.id_unidade_trabalho, "
+            "a.nome as nome_profissional,a.telefone_residencial,a.telefone_celular,a.telefone_recado, a.email, "
+            "a.ind_status from profissional a "
+            "left join unidade_trabalho b on (a.id_unidade_trabalho = b.id_unidade_trabalho ) "
+            "order by a.id_unidade_trabalho";
+    const double w = r.usableWidth();
+    const QList<std::pair<double, double>> columns = {{0, 95}, {96, 80}, {177, 70}, {w - 30, 30}};
+
+    r.pageHeader = ReportLayouts::commonHeading(r);
+    r.pageHeader.items.append(ReportItem::column(QRectF(0, 20, w, 5), "nome_unidade_trabalho", 9, true));
+    r.pageHeader.height = 26;
+
+    ReportGroup unit;
+    unit.key = [](const ReportContext &c) { return c.value("id_unidade_trabalho"); };
+    unit.startsNewPage = true;
+    const QStringList captions = {"Profissional:", "Telefones", "E-mail", "Status"};
+    unit.header.height = 6;
+    for (int i = 0; i < captions.size(); ++i)
+        unit.header.items.append(ReportItem::label(QRectF(columns[i].first, 0.5, columns[i].second, 5), captions[i], 8, true));
+    unit.footer = ReportLayouts::labelled("Total na unidade:",
+                                          [](const ReportContext &c) { return QString::number(c.groupCount); });
+    r.groups = {unit};
+
+    auto cell = [&](int i, ReportText text) {
+        return ReportItem::field(QRectF(columns[i].first, 0.5, columns[i].second, 4.5), std::move(text));
+    };
+    r.detail.height = 5;
+    r.detail.items = {
+        cell(0, [](const ReportContext &c) {
+            return c.text("id_profissional") + " - " + c.text("nome_profissional").trimmed();
+        }),
+        cell(1, [](const ReportContext &c) {
+            return ReportLayouts::telephones(c.text("telefone_residencial"), c.text("telefone_celular"),
+                                             c.text("telefone_recado"));
+        }),
+        cell(2, [](const ReportContext &c) { return c.text("email").trimmed(); }),
+        cell(3, [](const ReportContext &c) { return c.text("ind_status").trimmed(); }),
+    };
+    r.summary = ReportLayouts::countSummary(r, "Total geral:");
+    r.pageFooter = ReportLayouts::pageNumberFooter(r);
+    return r;
+}
