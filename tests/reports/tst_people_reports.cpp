@@ -1,3 +1,4 @@
+#include "PrintedTexts.h"
 #include "TestDatabase.h"
 
 #include "data/Statement.h"
@@ -14,16 +15,6 @@
 #include <QtTest>
 
 namespace {
-
-QStringList texts(const QList<PageElement> &page)
-{
-    QStringList out;
-    for (const PageElement &e : page) {
-        if (!e.text.isEmpty())
-            out << e.text;
-    }
-    return out;
-}
 
 // The printed lines from the first line whose first item is `first`.
 QList<QStringList> linesFrom(const PageModel &model, const QString &first, int count)
@@ -73,7 +64,7 @@ private slots:
         for (const QStringList &line : model.lines)
             headers += line.value(0) == "AAA TESTE";
         QCOMPARE(headers, 1);
-        QVERIFY(!texts(model.pages.last()).contains("Pag.: 1"));
+        QVERIFY(!printedTexts(model.pages.last()).contains("Pag.: 1"));
     }
 
     void theUserListCutsTheUnitNameAndLeavesMissingNamesEmpty()
@@ -107,12 +98,12 @@ private slots:
              "(3, 1, 'CAIO', NULL, '98888-0000', NULL, 'INATIVO')");
         const PageModel model = run("042");
         QCOMPARE(model.pageCount(), 2);
-        const QStringList first = texts(model.pages[0]);
+        const QStringList first = printedTexts(model.pages[0]);
         QVERIFY(first.contains("CENTRO DE CONTROLE DE ZOONOSES"));
         QVERIFY(first.contains("1 - ANA") && first.contains("3 - CAIO") && !first.contains("2 - BIA"));
         QVERIFY(first.contains("3210-0000 / 99999-0000 / "));
         QCOMPARE(first.mid(first.indexOf("Total na unidade:"), 2), QStringList({"Total na unidade:", "2"}));
-        const QStringList second = texts(model.pages[1]);
+        const QStringList second = printedTexts(model.pages[1]);
         QVERIFY(second.contains("NÍVEL CENTRAL") && second.contains("2 - BIA"));
         QCOMPARE(second.mid(second.indexOf("Total na unidade:"), 2), QStringList({"Total na unidade:", "1"}));
         QCOMPARE(second.mid(second.indexOf("Total geral:"), 2), QStringList({"Total geral:", "3"}));

@@ -1,3 +1,4 @@
+#include "PrintedTexts.h"
 #include "reports/ReportExport.h"
 #include "reports/ReportGenerator.h"
 #include "reports/ReportLayouts.h"
@@ -35,16 +36,6 @@ QList<RowValues> rows(const QList<std::pair<QString, QString>> &values)
     return out;
 }
 
-QStringList texts(const QList<PageElement> &page)
-{
-    QStringList out;
-    for (const PageElement &e : page) {
-        if (!e.text.isEmpty())
-            out << e.text;
-    }
-    return out;
-}
-
 } // namespace
 
 class TestReportEngine : public QObject
@@ -77,13 +68,13 @@ private slots:
         QVERIFY(model.pageCount() >= 3);
         const double pageBottom = r.pageSizeMm().height() - r.margins.bottom();
         for (int p = 0; p < model.pageCount(); ++p) {
-            const QStringList page = texts(model.pages[p]);
+            const QStringList page = printedTexts(model.pages[p]);
             QVERIFY(page.contains("Teste"));
             QVERIFY(page.contains(QString("Pag.: %1").arg(p + 1)));
             for (const PageElement &e : model.pages[p])
                 QVERIFY2(e.rect.bottom() <= pageBottom + 0.01, qPrintable(e.text));
         }
-        QVERIFY(texts(model.pages.last()).contains("60"));  // the summary ends the last page
+        QVERIFY(printedTexts(model.pages.last()).contains("60"));  // the summary ends the last page
     }
 
     void aGroupCanStartANewPage()
@@ -92,7 +83,7 @@ private slots:
         r.groups[0].startsNewPage = true;
         const PageModel model = ReportGenerator(r, rows({{"A", "a1"}, {"B", "b1"}, {"C", "c1"}})).generate();
         QCOMPARE(model.pageCount(), 3);
-        QVERIFY(texts(model.pages[1]).contains("Grupo B"));
+        QVERIFY(printedTexts(model.pages[1]).contains("Grupo B"));
     }
 
     void aReportWithoutRowsStillHasItsHeadingsAndACountOfZero()
@@ -100,7 +91,7 @@ private slots:
         ReportDefinition r = groupedReport();
         PageModel model = ReportGenerator(r, {}).generate();
         QCOMPARE(model.pageCount(), 1);
-        const QStringList page = texts(model.pages[0]);
+        const QStringList page = printedTexts(model.pages[0]);
         QVERIFY(page.contains("Teste"));
         QVERIFY(page.contains("Total geral:"));
         QVERIFY(page.contains("0"));
