@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QPageLayout>
 #include <QPageSize>
@@ -38,5 +39,11 @@ struct PageModel {
     QSizeF pageSizeMm() const;
 };
 
-// The family that prints Arial with the same widths.
-inline const QString reportFontFamily = QStringLiteral("Liberation Sans");
+// Arial is printed with the family that has the same widths.
+inline QFont reportFont(double pointSize, bool bold)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    return font;
+}

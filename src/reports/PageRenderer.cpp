@@ -27,10 +27,7 @@ void paintElement(QPainter &painter, const PageElement &e, double pxPerMm)
         painter.setBrush(Qt::NoBrush);
         return;
     case PageElement::Kind::Text: {
-        QFont font(reportFontFamily);
-        font.setPointSizeF(e.fontSize);
-        font.setBold(e.bold);
-        painter.setFont(font);
+        painter.setFont(reportFont(e.fontSize, e.bold));
         painter.setPen(Qt::black);
         if (e.framed)
             painter.drawRect(rect);

@@ -7,14 +7,6 @@ namespace {
 
 constexpr double measuringDpi = 600;
 
-QFont fontFor(double size, bool bold)
-{
-    QFont font(reportFontFamily);
-    font.setPointSizeF(size);
-    font.setBold(bold);
-    return font;
-}
-
 const QImage &measuringDevice()
 {
     static QImage device = [] {
@@ -44,7 +36,7 @@ ReportGenerator::ReportGenerator(const ReportDefinition &definition, const QList
 
 double ReportGenerator::textHeight(const ReportItem &item, const QString &text) const
 {
-    QFontMetricsF metrics(fontFor(item.fontSize, item.bold), &measuringDevice());
+    QFontMetricsF metrics(reportFont(item.fontSize, item.bold), &measuringDevice());
     const QRectF bounds = metrics.boundingRect(QRectF(0, 0, item.rect.width() * pxPerMm, 1e6),
                                                int(item.alignment | Qt::TextWordWrap), text);
     return bounds.height() / pxPerMm;
