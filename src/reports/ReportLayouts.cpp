@@ -51,7 +51,7 @@ ReportBand ReportLayouts::centredHeading(const ReportDefinition &report)
     band.items = {
         ReportItem::label(QRectF(40, 0, w - 80, 7), "Orvalume - ORVA", 14, true, Qt::AlignCenter),
         ReportItem::label(QRectF(w - 40, 0, 40, 5), report.code, 8, false, Qt::AlignRight | Qt::AlignVCenter),
-        ReportItem::label(QRectF(0, 8, w, 6), report.title, 11, true, Qt::AlignCenter),
+        ReportItem::label(QRectF(0, 8, w, 6), report.title, 10, false, Qt::AlignCenter),
         ReportItem::field(QRectF(0, 14, w, 4),
                           [](const ReportContext &c) { return c.printedAt.toString("dd/MM/yyyy HH:mm:ss"); }, 8,
                           false, Qt::AlignCenter),

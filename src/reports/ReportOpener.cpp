@@ -26,6 +26,9 @@ ReportPreview *ReportOpener::preview(TdtmPrincipal &module, const QString &name,
             QApplication::processEvents();
             return !progress->wasCanceled();
         });
+        // A report cut short would print wrong totals: a cancelled one is not shown.
+        if (progress && progress->wasCanceled())
+            return nullptr;
         return new ReportPreview(model, parent);
     } catch (const DbError &e) {
         Messages::information(definition.failureMessage.isEmpty() ? e.message() : definition.failureMessage);
@@ -33,11 +36,13 @@ ReportPreview *ReportOpener::preview(TdtmPrincipal &module, const QString &name,
     }
 }
 
-void ReportOpener::showModal(TdtmPrincipal &module, const QString &name, const ReportParameters &parameters,
+bool ReportOpener::showModal(TdtmPrincipal &module, const QString &name, const ReportParameters &parameters,
                              QWidget *parent)
 {
-    if (ReportPreview *shown = preview(module, name, parameters, parent))
+    ReportPreview *shown = preview(module, name, parameters, parent);
+    if (shown)
         shown->exec();
+    return shown;
 }
 
 void ReportOpener::registerAll(TdtmPrincipal &module)

@@ -107,6 +107,6 @@ void TfrmSelRelDataUnidade::showReport()
         Messages::information(QStringLiteral("Função ainda não disponível nesta versão."));
         return;
     }
-    ReportOpener::showModal(m_module, m_report, *parameters, this);
-    ChildWindows::closeOwnWindow(this);
+    if (ReportOpener::showModal(m_module, m_report, *parameters, this))
+        ChildWindows::closeOwnWindow(this);
 }

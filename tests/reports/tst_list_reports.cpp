@@ -1,10 +1,15 @@
 #include "TestDatabase.h"
 
+#include "data/BulkInsert.h"
 #include "data/Statement.h"
+#include "data/Transaction.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportExport.h"
+#include "reports/ReportOpener.h"
 #include "reports/ReportRunner.h"
 
+#include <QApplication>
+#include <QProgressDialog>
 #include <QtTest>
 
 class TestListReports : public QObject
@@ -54,6 +59,24 @@ private slots:
         PageModel model = run(report);
         model.exportsText = true;  // to read what was printed
         QVERIFY2(ReportExport::csv(model).split('\n').contains(line), qPrintable(ReportExport::csv(model)));
+    }
+
+    void aCancelledGenerationShowsNoPreview()
+    {
+        {
+            Transaction tx(*db);
+            BulkInsert species(tx, "especie", {"Id_Especie", "Nome"});
+            for (int id = 3; id < 1003; ++id)
+                species.add({id, QString("ESPÉCIE %1").arg(id)});
+            tx.commit();
+        }
+        QTimer::singleShot(0, [] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (auto *progress = qobject_cast<QProgressDialog *>(window))
+                    progress->cancel();
+            }
+        });
+        QCOMPARE(ReportOpener::preview(*db, "029"), nullptr);
     }
 
     void anEmptyListPrintsItsHeadingAndZero()
