@@ -9,6 +9,7 @@
 #include "widgets/FieldRows.h"
 #include "widgets/MaintenanceWindow.h"
 #include "widgets/Messages.h"
+#include "widgets/ReadOnlyGrid.h"
 #include "widgets/UpperCaseEntry.h"
 
 #include <QComboBox>
@@ -30,12 +31,7 @@ ReferenceSearchWindow::ReferenceSearchWindow(TdtmPrincipal &module, MaintenanceW
     m_field->addItems({QStringLiteral("Código"), QStringLiteral("Nome")});
     m_field->setCurrentIndex(-1);
     m_rows->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Nome")});
-    m_grid->setModel(m_rows);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->verticalHeader()->hide();
+    ReadOnlyGrid::setUp(m_grid, m_rows);
 
     auto *layout = new QGridLayout(this);
     FieldRows::add(layout, 0, 0, QStringLiteral("&Selecione:"), m_field);

@@ -4,6 +4,7 @@
 #include "data/RecordSet.h"
 #include "widgets/FieldRows.h"
 #include "widgets/MaintenanceWindow.h"
+#include "widgets/ReadOnlyGrid.h"
 #include "widgets/RecordSetModel.h"
 #include "widgets/UpperCaseEntry.h"
 
@@ -25,12 +26,7 @@ UnitSearchWindow::UnitSearchWindow(TdtmPrincipal &module, MaintenanceWindow &ope
     setWindowTitle(QStringLiteral("Consultar"));
     m_field->addItems({QStringLiteral("Código"), QStringLiteral("Nome")});
     m_field->setCurrentIndex(1);
-    m_grid->setModel(new RecordSetModel(*m_units, {{"Código", "Id_Unidade_Trabalho"}, {"Nome", "Nome"}}, this));
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->verticalHeader()->hide();
+    ReadOnlyGrid::setUp(m_grid, new RecordSetModel(*m_units, {{"Código", "Id_Unidade_Trabalho"}, {"Nome", "Nome"}}, this));
 
     auto *layout = new QGridLayout(this);
     FieldRows::add(layout, 0, 0, QStringLiteral("&Selecione:"), m_field);

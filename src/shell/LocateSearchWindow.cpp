@@ -9,6 +9,7 @@
 #include "widgets/FieldRows.h"
 #include "widgets/MaintenanceWindow.h"
 #include "widgets/Messages.h"
+#include "widgets/ReadOnlyGrid.h"
 #include "widgets/RecordSetModel.h"
 #include "widgets/UpperCaseEntry.h"
 
@@ -34,12 +35,7 @@ LocateSearchWindow::LocateSearchWindow(TdtmPrincipal &module, MaintenanceWindow 
     if (options.upperCaseText)
         UpperCaseEntry::apply(m_text, 100);
     m_rows->setHorizontalHeaderLabels(options.titles);
-    m_grid->setModel(m_rows);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->verticalHeader()->hide();
+    ReadOnlyGrid::setUp(m_grid, m_rows);
     m_grid->installEventFilter(this);
     m_status->setFrameShape(QFrame::StyledPanel);
 

@@ -9,6 +9,7 @@
 #include "widgets/ChildWindows.h"
 #include "widgets/FieldRows.h"
 #include "widgets/Messages.h"
+#include "widgets/ReadOnlyGrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -114,13 +115,8 @@ QWidget *TfrmGrupo::buildPermissionPage()
 
     m_list->setHorizontalHeaderLabels({"Código", "Tipo", "Nome", "Visualização", "Inclusão", "Alterar", "Exclusão",
                                        "Impressão", "Descrição"});
-    m_listView->setModel(m_list);
+    ReadOnlyGrid::setUp(m_listView, m_list);
     m_listView->setColumnHidden(Code, true);
-    m_listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_listView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_listView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_listView->horizontalHeader()->setStretchLastSection(true);
-    m_listView->verticalHeader()->hide();
     layout->addWidget(m_listView, 4, 0, 1, 4);
     layout->setRowStretch(4, 1);
     layout->setColumnStretch(1, 1);

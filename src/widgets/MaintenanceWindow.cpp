@@ -10,6 +10,7 @@
 #include "widgets/FieldBinder.h"
 #include "widgets/FieldRows.h"
 #include "widgets/Messages.h"
+#include "widgets/ReadOnlyGrid.h"
 #include "widgets/ReportLauncher.h"
 #include "widgets/UpperCaseEntry.h"
 
@@ -202,12 +203,7 @@ void MaintenanceWindow::buildPages()
     for (const MaintenanceField &f : m_description.fields)
         placeField(f, makeField(f));
 
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->verticalHeader()->hide();
+    ReadOnlyGrid::setUp(m_grid, m_model);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 if (current.isValid())
