@@ -2,7 +2,6 @@
 
 #include "reports/PageRenderer.h"
 
-#include <QPageSize>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -92,11 +91,7 @@ void ReportPageView::resizeEvent(QResizeEvent *event)
 // The page at 100 % on this screen, in pixels.
 QSizeF ReportPageView::pageSizePx() const
 {
-    QSizeF mm = QPageSize(m_model.paper).size(QPageSize::Millimeter);
-    if (m_model.orientation == QPageLayout::Landscape)
-        mm.transpose();
-    const double pxPerMm = logicalDpiX() / 25.4;
-    return mm * pxPerMm;
+    return m_model.pageSizeMm() * (logicalDpiX() / 25.4);
 }
 
 void ReportPageView::layoutCanvas()

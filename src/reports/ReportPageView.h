@@ -22,7 +22,6 @@ public:
     void fitInView() { setZoom(Zoom::WholePage); }
     void fitToWidth() { setZoom(Zoom::PageWidth); }
     void setZoomFactor(double factor);
-    double zoomFactor() const { return m_factor; }
 
 signals:
     void pageChanged();
