@@ -4,6 +4,26 @@
 
 namespace {
 
+// A column of a tabular list: its left edge and width, in millimetres.
+struct Column {
+    double left;
+    double width;
+};
+
+// The captions of the columns, in bold, at the height y of their band.
+QList<ReportItem> captionRow(const QList<Column> &columns, const QStringList &captions, double y)
+{
+    QList<ReportItem> items;
+    for (int i = 0; i < captions.size(); ++i)
+        items.append(ReportItem::label(QRectF(columns[i].left, y, columns[i].width, 5), captions[i], 8, true));
+    return items;
+}
+
+ReportItem cell(const Column &column, ReportText text)
+{
+    return ReportItem::field(QRectF(column.left, 0.5, column.width, 4.5), std::move(text));
+}
+
 const QStringList permissionFlags = {"visualizar", "incluir", "alterar", "excluir", "imprimir"};
 constexpr double flagsLeft = 150;
 constexpr double flagWidth = 25;
@@ -19,12 +39,18 @@ QString formCaption(const ReportContext &c)
     return QStringLiteral("-----------------");
 }
 
+QList<Column> flagColumns()
+{
+    QList<Column> columns;
+    for (int i = 0; i < permissionFlags.size(); ++i)
+        columns.append({flagsLeft + i * flagWidth, flagWidth});
+    return columns;
+}
+
 ReportBand profileHeader(const ReportDefinition &report)
 {
     ReportBand band = ReportLayouts::commonHeading(report);
-    const QStringList captions = {"Visualizar:", "Incluir:", "Alterar:", "Excluir:", "Imprimir:"};
-    for (int i = 0; i < captions.size(); ++i)
-        band.items.append(ReportItem::label(QRectF(flagsLeft + i * flagWidth, 20, flagWidth, 5), captions[i], 8, true));
+    band.items += captionRow(flagColumns(), {"Visualizar:", "Incluir:", "Alterar:", "Excluir:", "Imprimir:"}, 20);
     band.height = 26;
     return band;
 }
@@ -57,9 +83,11 @@ ReportDefinition AdministrationReports::profiles()
 
     r.detail.height = 5;
     r.detail.items = {ReportItem::field(QRectF(5, 0.5, flagsLeft - 10, 4.5), formCaption)};
+    const QList<Column> flags = flagColumns();
     for (int i = 0; i < permissionFlags.size(); ++i)
-        r.detail.items.append(ReportItem::column(QRectF(flagsLeft + i * flagWidth, 0.5, flagWidth, 4.5),
-                                                 permissionFlags[i]));
+        r.detail.items.append(cell(flags[i], [flag = permissionFlags[i]](const ReportContext &c) {
+            return c.text(flag).trimmed();
+        }));
     return r;
 }
 
@@ -68,34 +96,31 @@ ReportDefinition AdministrationReports::users()
     ReportDefinition r;
     r.code = "REL027";
     r.title = "Usuários cadastrados";
-    // The unit and profile of each user by their own look-ups: a user without
-    // them, or whose unit or profile is gone, prints an empty column.
+    // The unit and profile names joined to each user: a user without them, or
+    // whose unit or profile is gone, prints an empty column. The count is the
+    // total of its own query.
     r.sql = "select u.id_usuario, upper(u.nome) as nome, u.id_perfil, u.Id_Unidade_Trabalho, u.Bloqueado, u.Inativo, "
             "t.Nome as nome_unidade, p.Nome as nome_perfil, (select count(*) from usuario) as total "
             "from usuario u "
             "left join Unidade_Trabalho t on t.Id_Unidade_Trabalho = u.Id_Unidade_Trabalho "
             "left join perfil p on p.id_perfil = u.id_perfil "
             "order by u.id_usuario";
-    const QList<std::pair<double, double>> columns = {{0, 62}, {63, 55}, {119, 35}, {155, 17}, {173, 17}};
-    const QStringList captions = {"Unidade de trabalho:", "Cód - Nome", "Perfil:", "Bloqueado", "Inativo"};
+    const QList<Column> columns = {{0, 62}, {63, 55}, {119, 35}, {155, 17}, {173, 17}};
 
     r.titleBand = ReportLayouts::commonHeading(r);
-    for (int i = 0; i < captions.size(); ++i)
-        r.titleBand.items.append(ReportItem::label(QRectF(columns[i].first, 20, columns[i].second, 5), captions[i], 8, true));
+    r.titleBand.items += captionRow(columns, {"Unidade de trabalho:", "Cód - Nome", "Perfil:", "Bloqueado", "Inativo"}, 20);
     r.titleBand.height = 26;
 
-    auto cell = [&](int i, ReportText text) {
-        return ReportItem::field(QRectF(columns[i].first, 0.5, columns[i].second, 4.5), std::move(text));
-    };
     r.detail.height = 5;
     r.detail.items = {
-        cell(0, [](const ReportContext &c) { return c.text("nome_unidade").left(40).trimmed(); }),
-        cell(1, [](const ReportContext &c) {
+        cell(columns[0], [](const ReportContext &c) { return c.text("nome_unidade").left(40).trimmed(); }),
+        // SQLite's upper() leaves accented letters alone; the name is capitalised here.
+        cell(columns[1], [](const ReportContext &c) {
             return c.text("id_usuario") + " - " + c.text("nome").trimmed().toUpper();
         }),
-        cell(2, [](const ReportContext &c) { return c.text("nome_perfil").trimmed(); }),
-        cell(3, [](const ReportContext &c) { return ReportLayouts::yesNo(c.text("bloqueado")); }),
-        cell(4, [](const ReportContext &c) { return ReportLayouts::yesNo(c.text("inativo")); }),
+        cell(columns[2], [](const ReportContext &c) { return c.text("nome_perfil").trimmed(); }),
+        cell(columns[3], [](const ReportContext &c) { return ReportLayouts::yesNo(c.text("bloqueado")); }),
+        cell(columns[4], [](const ReportContext &c) { return ReportLayouts::yesNo(c.text("inativo")); }),
     };
 
     r.summary = ReportLayouts::labelled("Total de usuário:", [](const ReportContext &c) {
@@ -119,7 +144,7 @@ ReportDefinition AdministrationReports::professionals()
             "left join unidade_trabalho b on (a.id_unidade_trabalho = b.id_unidade_trabalho ) "
             "order by a.id_unidade_trabalho";
     const double w = r.usableWidth();
-    const QList<std::pair<double, double>> columns = {{0, 95}, {96, 80}, {177, 70}, {w - 30, 30}};
+    const QList<Column> columns = {{0, 95}, {96, 80}, {177, 70}, {w - 30, 30}};
 
     r.pageHeader = ReportLayouts::commonHeading(r);
     r.pageHeader.items.append(ReportItem::column(QRectF(0, 20, w, 5), "nome_unidade_trabalho", 9, true));
@@ -128,30 +153,25 @@ ReportDefinition AdministrationReports::professionals()
     ReportGroup unit;
     unit.key = [](const ReportContext &c) { return c.value("id_unidade_trabalho"); };
     unit.startsNewPage = true;
-    const QStringList captions = {"Profissional:", "Telefones", "E-mail", "Status"};
     unit.header.height = 6;
-    for (int i = 0; i < captions.size(); ++i)
-        unit.header.items.append(ReportItem::label(QRectF(columns[i].first, 0.5, columns[i].second, 5), captions[i], 8, true));
+    unit.header.items = captionRow(columns, {"Profissional:", "Telefones", "E-mail", "Status"}, 0.5);
     unit.footer = ReportLayouts::labelled("Total na unidade:",
                                           [](const ReportContext &c) { return QString::number(c.groupCount); });
     r.groups = {unit};
 
-    auto cell = [&](int i, ReportText text) {
-        return ReportItem::field(QRectF(columns[i].first, 0.5, columns[i].second, 4.5), std::move(text));
-    };
     r.detail.height = 5;
     r.detail.items = {
-        cell(0, [](const ReportContext &c) {
+        cell(columns[0], [](const ReportContext &c) {
             return c.text("id_profissional") + " - " + c.text("nome_profissional").trimmed();
         }),
-        cell(1, [](const ReportContext &c) {
+        cell(columns[1], [](const ReportContext &c) {
             return ReportLayouts::telephones(c.text("telefone_residencial"), c.text("telefone_celular"),
                                              c.text("telefone_recado"));
         }),
-        cell(2, [](const ReportContext &c) { return c.text("email").trimmed(); }),
-        cell(3, [](const ReportContext &c) { return c.text("ind_status").trimmed(); }),
+        cell(columns[2], [](const ReportContext &c) { return c.text("email").trimmed(); }),
+        cell(columns[3], [](const ReportContext &c) { return c.text("ind_status").trimmed(); }),
     };
-    r.summary = ReportLayouts::countSummary(r, "Total geral:");
+    r.summary = ReportLayouts::countSummary("Total geral:");
     r.pageFooter = ReportLayouts::pageNumberFooter(r);
     return r;
 }

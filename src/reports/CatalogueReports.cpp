@@ -133,7 +133,7 @@ ReportDefinition CatalogueReports::build(const QString &name)
     report.exportsText = list.exportsText;
     report.titleBand = ReportLayouts::commonHeading(report);
     report.detail = catalogueBlock(list, report.usableWidth());
-    report.summary = ReportLayouts::countSummary(report, list.summaryLabel);
+    report.summary = ReportLayouts::countSummary(list.summaryLabel);
     report.pageFooter = ReportLayouts::pageNumberFooter(report);
     return report;
 }

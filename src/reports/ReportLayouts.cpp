@@ -2,6 +2,16 @@
 
 #include "data/TdtmPrincipal.h"
 
+namespace {
+
+ReportItem printTime(const QRectF &rect, Qt::Alignment alignment)
+{
+    return ReportItem::field(rect, [](const ReportContext &c) { return c.printedAt.toString("dd/MM/yyyy HH:mm:ss"); },
+                             8, false, alignment);
+}
+
+} // namespace
+
 ReportBand ReportLayouts::commonHeading(const ReportDefinition &report)
 {
     const double w = report.usableWidth();
@@ -10,8 +20,7 @@ ReportBand ReportLayouts::commonHeading(const ReportDefinition &report)
     band.items = {
         ReportItem::label(QRectF(0, 0, w - 40, 7), "Orvalume - ORVA", 14, true),
         ReportItem::label(QRectF(w - 40, 0, 40, 5), report.code, 8, false, Qt::AlignRight | Qt::AlignVCenter),
-        ReportItem::field(QRectF(0, 7, w / 2, 4),
-                          [](const ReportContext &c) { return c.printedAt.toString("dd/MM/yyyy HH:mm:ss"); }, 8),
+        printTime(QRectF(0, 7, w / 2, 4), Qt::AlignLeft | Qt::AlignVCenter),
         ReportItem::label(QRectF(0, 12, w, 6), report.title, 10, false, Qt::AlignCenter),
         ReportItem::rule(19, w),
     };
@@ -37,9 +46,8 @@ ReportBand ReportLayouts::labelled(const QString &label, ReportText value)
     return band;
 }
 
-ReportBand ReportLayouts::countSummary(const ReportDefinition &report, const QString &label)
+ReportBand ReportLayouts::countSummary(const QString &label)
 {
-    Q_UNUSED(report);
     return labelled(label, [](const ReportContext &c) { return QString::number(c.recordCount); });
 }
 
@@ -52,9 +60,7 @@ ReportBand ReportLayouts::centredHeading(const ReportDefinition &report)
         ReportItem::label(QRectF(40, 0, w - 80, 7), "Orvalume - ORVA", 14, true, Qt::AlignCenter),
         ReportItem::label(QRectF(w - 40, 0, 40, 5), report.code, 8, false, Qt::AlignRight | Qt::AlignVCenter),
         ReportItem::label(QRectF(0, 8, w, 6), report.title, 10, false, Qt::AlignCenter),
-        ReportItem::field(QRectF(0, 14, w, 4),
-                          [](const ReportContext &c) { return c.printedAt.toString("dd/MM/yyyy HH:mm:ss"); }, 8,
-                          false, Qt::AlignCenter),
+        printTime(QRectF(0, 14, w, 4), Qt::AlignCenter),
         ReportItem::rule(20, w),
     };
     return band;

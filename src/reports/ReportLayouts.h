@@ -13,7 +13,7 @@ ReportBand pageNumberFooter(const ReportDefinition &report);
 // A label in bold followed by a value.
 ReportBand labelled(const QString &label, ReportText value);
 // A label in bold followed by the number of records printed.
-ReportBand countSummary(const ReportDefinition &report, const QString &label);
+ReportBand countSummary(const QString &label);
 // The heading of the owner and animal lists: the product heading centred, the
 // code at the top right, the title and the print time.
 ReportBand centredHeading(const ReportDefinition &report);

@@ -24,7 +24,7 @@ ReportDefinition groupedReport(double detailHeight = 5)
     r.groups = {g};
     r.detail.height = detailHeight;
     r.detail.items = {ReportItem::column(QRectF(0, 0, 80, 5), "nome")};
-    r.summary = ReportLayouts::countSummary(r, "Total geral:");
+    r.summary = ReportLayouts::countSummary("Total geral:");
     return r;
 }
 
