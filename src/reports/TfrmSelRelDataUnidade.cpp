@@ -91,18 +91,18 @@ std::optional<int> TfrmSelRelDataUnidade::unitOf(const QString &text)
 std::optional<ReportParameters> TfrmSelRelDataUnidade::selection() const
 {
     const std::optional<int> unit = unitOf(m_unit->currentText());
-    if (!unit) {
-        Messages::information(QStringLiteral("Falta selecionar a unidade!"));
+    if (!unit)
         return std::nullopt;
-    }
     return ReportParameters{*unit, m_from->date(), m_to->date()};
 }
 
 void TfrmSelRelDataUnidade::showReport()
 {
     const std::optional<ReportParameters> parameters = selection();
-    if (!parameters)
+    if (!parameters) {
+        Messages::information(QStringLiteral("Falta selecionar a unidade!"));
         return;
+    }
     if (!ReportCatalogue::contains(m_report)) {
         Messages::information(QStringLiteral("Função ainda não disponível nesta versão."));
         return;

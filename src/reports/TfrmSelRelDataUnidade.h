@@ -20,8 +20,7 @@ public:
     // The unit of a text of the list: the number before " - ", 0 for all
     // units ("0 - Todos" or "Todos"); nothing when the text names no unit.
     static std::optional<int> unitOf(const QString &text);
-    // The parameters chosen; nothing, after telling the user, when the unit is
-    // missing.
+    // The parameters chosen; nothing when the unit is missing.
     std::optional<ReportParameters> selection() const;
 
 private:
