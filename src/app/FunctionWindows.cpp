@@ -2,17 +2,16 @@
 
 #include "export/TfrmTallivoPrincipal.h"
 #include "reference/ReferenceWindows.h"
+#include "reference/TfrmUnidade.h"
 #include "reports/ReportOpener.h"
 #include "reports/ReportPreview.h"
 #include "reports/TfrmSelRelDataUnidade.h"
 #include "shell/FunctionCatalogue.h"
-#include "reference/TfrmUnidade.h"
+#include "shell/FunctionLauncher.h"
 #include "shell/TfrmFrmSistema.h"
 #include "shell/TfrmGrupo.h"
-#include "shell/TfrmUsuario.h"
-#include "widgets/MaintenanceWindow.h"
-#include "shell/FunctionLauncher.h"
 #include "shell/TfrmTracaSenha.h"
+#include "shell/TfrmUsuario.h"
 
 namespace {
 
