@@ -16,6 +16,12 @@ bool isEmpty(Connection &connection, const QString &table)
 
 } // namespace
 
+bool DemoData::wanted(TdtmPrincipal &module)
+{
+    return isEmpty(module.orva(), "proprietario") && isEmpty(module.orva(), "animal")
+           && isEmpty(module.orva(), "raca");
+}
+
 void DemoData::load(TdtmPrincipal &module)
 {
     const QDateTime now = ServerClock::now(module.orva());

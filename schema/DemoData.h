@@ -10,4 +10,8 @@ class TdtmPrincipal;
 // written only into databases that hold none yet. Throws DbError.
 namespace DemoData {
 void load(TdtmPrincipal &module);
+// Whether the main database holds neither the demo nor any registry of its
+// own: no owners, no animals, no breeds. The demo's main part is written in
+// one transaction, so a load that was cut off leaves the database wanting it.
+bool wanted(TdtmPrincipal &module);
 }

@@ -15,8 +15,8 @@ SchemaDefinition build()
                   << SchemaParts::vaccineTables() << SchemaParts::registryTables() << SchemaParts::schedulingTables()
                   << SchemaParts::prescriptionTables() << SchemaParts::exportTables() << SchemaParts::streetTables()
                   << SchemaParts::siblingTables();
-    schema.seeds.insert(1, [](Transaction &tx) {
-        SchemaParts::seedSecurity(tx);
+    schema.seeds.insert(1, [](Transaction &tx, const InitialLogins &logins) {
+        SchemaParts::seedSecurity(tx, logins);
         SchemaParts::seedReference(tx);
         SchemaParts::seedCare(tx);
         SchemaParts::seedEpidemiologicalWeeks(tx);

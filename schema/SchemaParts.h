@@ -16,7 +16,7 @@ QList<TableDef> exportTables();
 QList<TableDef> streetTables();
 QList<TableDef> siblingTables();
 
-void seedSecurity(Transaction &tx);
+void seedSecurity(Transaction &tx, const InitialLogins &logins);
 void seedReference(Transaction &tx);
 void seedCare(Transaction &tx);
 void seedEpidemiologicalWeeks(Transaction &tx);

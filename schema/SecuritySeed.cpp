@@ -110,11 +110,14 @@ void seedProfilesAndForms(Transaction &tx)
     }
 }
 
-void seedUsers(Transaction &tx)
+void seedUsers(Transaction &tx, const InitialLogins &logins)
 {
+    const bool demo = logins.administratorPassword.isEmpty();
     seedRow(tx, "usuario", {{"Id_Usuario", 1}, {"Id_Unidade_Trabalho", 1}, {"Id_Perfil", 1000},
                             {"Nome", "ADMIN"}, {"Login", "ADMIN"},
-                            {"senha_crip", PasswordDigest::of("ADMIN")}});
+                            {"senha_crip", PasswordDigest::of(demo ? "ADMIN" : logins.administratorPassword)}});
+    if (!demo)
+        return;
     seedRow(tx, "usuario", {{"Id_Usuario", 2}, {"Id_Unidade_Trabalho", 1}, {"Id_Perfil", 1},
                             {"Nome", "ATENDENTE"}, {"Login", "ATENDENTE"},
                             {"senha_crip", PasswordDigest::of("ATENDENTE")}});
@@ -122,9 +125,9 @@ void seedUsers(Transaction &tx)
 
 } // namespace
 
-void SchemaParts::seedSecurity(Transaction &tx)
+void SchemaParts::seedSecurity(Transaction &tx, const InitialLogins &logins)
 {
     seedWorkUnits(tx);
     seedProfilesAndForms(tx);
-    seedUsers(tx);
+    seedUsers(tx, logins);
 }

@@ -5,9 +5,11 @@ class TdtmPrincipal;
 namespace Startup {
 
 // Connects BANCO_ORVA, DB_Padrao and DB_TEZVO and brings the schema to the
-// latest version (creating the embedded database, with the demo data, on its
-// first start). When any of it fails, shows "Falha na conexão com o banco de
-// dados!" and returns false: the process must then end.
+// latest version; the embedded database is created, and given the demo data
+// while it holds no registry, on the start that finds it so. A failed
+// connection shows "Falha na conexão com o banco de dados!"; a database that
+// cannot be used or prepared shows why. Either way it returns false and the
+// process must end.
 bool openDatabase(TdtmPrincipal &module);
 
 }

@@ -1,24 +1,64 @@
 #include "data/DatabaseSetup.h"
 
-#include "data/SchemaDefinition.h"
 #include "data/SchemaMigrator.h"
 #include "data/SqliteDialect.h"
+#include "data/TdtmPrincipal.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 
-bool DatabaseSetup::embeddedIsNew(const ConnectionSettings &settings)
+namespace {
+
+const QFileDevice::Permissions ownerOnlyFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+const QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+void makeFolder(const QString &folder)
 {
-    return settings.engine == Engine::Sqlite
-           && !QFileInfo::exists(QDir(settings.folder).filePath(SqliteDialect::fileName(LogicalDb::Orva)));
+    if (QDir(folder).exists())
+        return;
+    if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, ownerOnlyFolder))
+        throw DbError(QString("Não foi possível criar a pasta %1").arg(folder));
 }
 
-bool DatabaseSetup::prepareFolder(const ConnectionSettings &settings)
+// An empty file is a new database to the engine; made here, it is private
+// from its first moment.
+void makeFile(const QString &path)
 {
-    return settings.engine != Engine::Sqlite || QDir().mkpath(settings.folder);
+    if (QFile::exists(path))
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnlyFile) && !QFile::exists(path))
+        throw DbError(QString("Não foi possível criar o arquivo %1").arg(path));
 }
 
-int DatabaseSetup::upgrade(TdtmPrincipal &module)
+} // namespace
+
+void DatabaseSetup::prepareStorage(const ConnectionSettings &settings)
 {
-    return SchemaMigrator(module, schemaDefinition()).upgrade();
+    if (settings.engine != Engine::Sqlite)
+        return;
+    makeFolder(settings.folder);
+    for (LogicalDb which : {LogicalDb::Orva, LogicalDb::Padrao, LogicalDb::Tezvo})
+        makeFile(QDir(settings.folder).filePath(SqliteDialect::fileName(which)));
+}
+
+void DatabaseSetup::checkDatabase(TdtmPrincipal &module)
+{
+    QSqlDatabase db = module.orva().database();
+    const QString encoding = module.dialect().textEncoding(db);
+    if (!encoding.isEmpty() && encoding.compare("UTF8", Qt::CaseInsensitive) != 0)
+        throw SetupRefusal(QString("O banco de dados %1 usa a codificação %2; o Orvalume precisa de um banco "
+                                   "em UTF8 (crie-o com orvalume-admin create).")
+                               .arg(module.settings().database, encoding));
+    try {
+        SchemaMigrator(module, schemaDefinition()).requireKnownVersion();
+    } catch (const SchemaTooNewError &e) {
+        throw SetupRefusal(e.message());
+    }
+}
+
+int DatabaseSetup::upgrade(TdtmPrincipal &module, const InitialLogins &logins)
+{
+    return SchemaMigrator(module, schemaDefinition()).upgrade(logins);
 }

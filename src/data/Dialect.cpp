@@ -69,8 +69,10 @@ QDateTime Dialect::readDateTime(const QVariant &value) const
 {
     if (value.isNull())
         return {};
-    if (value.metaType().id() == QMetaType::QDateTime)
-        return value.toDateTime();
+    if (value.metaType().id() == QMetaType::QDateTime) {
+        const QDateTime given = value.toDateTime();
+        return wallClock(given.date(), given.time());
+    }
     const QString text = value.toString();
     const QTime time = text.size() >= 19 ? QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss")) : QTime(0, 0);
     return wallClock(QDate::fromString(text.left(10), Qt::ISODate), time.isValid() ? time : QTime(0, 0));
@@ -78,10 +80,9 @@ QDateTime Dialect::readDateTime(const QVariant &value) const
 
 QDateTime Dialect::wallClock(const QDate &date, const QTime &time)
 {
-    QDateTime dt(date, time);
-    if (!dt.isValid() && date.isValid())
-        dt = QDateTime(date, time.addSecs(3600));
-    return dt;
+    if (!date.isValid())
+        return {};
+    return QDateTime(date, time.isValid() ? time : QTime(0, 0), Qt::UTC);
 }
 
 QString Dialect::prefixPattern(const QString &typed)

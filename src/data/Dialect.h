@@ -37,6 +37,14 @@ public:
     // "column equals :placeholder", true also when both are null.
     virtual QString nullSafeEquals(const QString &column, const QString &placeholder) const = 0;
 
+    // The database's text encoding as the engine names it; empty where the
+    // engine always keeps text as Unicode.
+    virtual QString textEncoding(QSqlDatabase &db) const = 0;
+
+    // Takes or releases the lock that serialises the creation and filling of
+    // a database on a server (the embedded engine locks a file instead).
+    virtual void holdSetupLock(QSqlDatabase &db, bool hold) const = 0;
+
     // Opens a write transaction on the main connection.
     virtual QString beginWrite() const = 0;
     // Serialises writers of one table until the transaction ends.
@@ -50,14 +58,28 @@ public:
     QVariant toStored(const ColumnDef *column, const QVariant &value) const;
     QVariant fromStored(const ColumnDef *column, const QVariant &value) const;
     static QString dateTimeText(const QDateTime &value);
-    virtual QDateTime readDateTime(const QVariant &value) const;
-    // A stored wall-clock value as a local date-time. A time the local clock
-    // skipped (the first hour of a day that began summer time at midnight)
-    // does not exist locally: it becomes the hour the clock jumped to, so the
-    // date survives.
+    QDateTime readDateTime(const QVariant &value) const;
+    // A stored wall-clock value, exactly as stored. It is held in UTC, where
+    // every date and time exists: a local zone would move the times its clock
+    // skipped (a birth date on a day summer time began at midnight), and the
+    // value would no longer be the one stored. Compare such values with each
+    // other or by their fields, never with a local QDateTime.
     static QDateTime wallClock(const QDate &date, const QTime &time);
 
-    // DDL for one schema version of a table.
+    // Whether the main connection reaches the three logical databases, so that
+    // one transaction can change them all; the statements that make their
+    // storage, and that point the main connection's transaction at one of them.
+    virtual bool reachesEveryDatabase() const = 0;
+    virtual QStringList createStorage() const = 0;
+    virtual QStringList enterDatabase(LogicalDb which) const = 0;
+
+    // Whether the connection's logical database has the table or the column.
+    // A failing question throws DbError; it never reads as "no".
+    virtual bool tableExists(QSqlDatabase &db, const QString &table) const = 0;
+    virtual bool columnExists(QSqlDatabase &db, const QString &table, const QString &column) const = 0;
+
+    // DDL for one schema version of a table. Creating a table or an index that
+    // already exists does nothing, so an interrupted creation can be resumed.
     virtual QStringList createTable(const TableDef &table, int version) const = 0;
     virtual QStringList addColumn(const TableDef &table, const ColumnDef &column) const = 0;
     virtual QStringList addForeignKey(const TableDef &table, const ForeignKeyDef &fk) const = 0;

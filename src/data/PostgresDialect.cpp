@@ -91,16 +91,6 @@ void PostgresDialect::advanceIdentity(QSqlDatabase &db, const TableDef &table) c
                 .arg(name, key));
 }
 
-QDateTime PostgresDialect::readDateTime(const QVariant &value) const
-{
-    if (value.metaType().id() != QMetaType::QDateTime)
-        return Dialect::readDateTime(value);
-    // A timestamp without time zone is a wall-clock value: keep its date and
-    // time, whatever zone the driver labelled it with.
-    const QDateTime stored = value.toDateTime();
-    return wallClock(stored.date(), stored.time());
-}
-
 QString PostgresDialect::columnClause(const TableDef &table, const ColumnDef &c) const
 {
     QString clause = c.name + " " + typeName(c);
@@ -123,7 +113,7 @@ QStringList PostgresDialect::createTable(const TableDef &table, int version) con
     for (const ColumnDef &c : table.columnsAt(version))
         parts << columnClause(table, c);
     parts << QString("CONSTRAINT pk_%1 PRIMARY KEY (%2)").arg(table.name.toLower(), columnList(table.primaryKey));
-    return {QString("CREATE TABLE %1 (\n  %2\n)").arg(table.name, parts.join(",\n  "))};
+    return {QString("CREATE TABLE IF NOT EXISTS %1 (\n  %2\n)").arg(table.name, parts.join(",\n  "))};
 }
 
 QStringList PostgresDialect::addColumn(const TableDef &table, const ColumnDef &column) const
@@ -133,8 +123,12 @@ QStringList PostgresDialect::addColumn(const TableDef &table, const ColumnDef &c
 
 QStringList PostgresDialect::addForeignKey(const TableDef &table, const ForeignKeyDef &fk) const
 {
-    return {QString("ALTER TABLE %1 ADD CONSTRAINT fk_%2_%3 FOREIGN KEY (%4) REFERENCES %5(%6)")
-                .arg(table.name, table.name.toLower(), fk.column.toLower(), fk.column, fk.refTable, fk.refColumn)};
+    const QString name = QString("fk_%1_%2").arg(table.name.toLower(), fk.column.toLower());
+    const QString add = QString("ALTER TABLE %1 ADD CONSTRAINT %2 FOREIGN KEY (%3) REFERENCES %4(%5)")
+                            .arg(table.name, name, fk.column, fk.refTable, fk.refColumn);
+    return {QString("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_constraint WHERE conname = '%1' "
+                    "AND conrelid = '%2'::regclass) THEN %3; END IF; END $$")
+                .arg(name, table.name.toLower(), add)};
 }
 
 QStringList PostgresDialect::createIndex(const TableDef &table, const IndexDef &index) const
@@ -147,8 +141,55 @@ QStringList PostgresDialect::createIndex(const TableDef &table, const IndexDef &
                 cols[i] += " varchar_pattern_ops";
         }
     }
-    return {QString("CREATE %1INDEX %2 ON %3 (%4)")
+    return {QString("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
                 .arg(index.unique ? "UNIQUE " : "", index.name(table.name), table.name, columnList(cols))};
+}
+
+QString PostgresDialect::textEncoding(QSqlDatabase &db) const
+{
+    QSqlQuery q(db);
+    q.prepare("SELECT pg_encoding_to_char(encoding) FROM pg_database WHERE datname = current_database()");
+    run(q);
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+void PostgresDialect::holdSetupLock(QSqlDatabase &db, bool hold) const
+{
+    run(db, QString("SELECT %1(hashtext('orvalume.setup'))").arg(hold ? "pg_advisory_lock" : "pg_advisory_unlock"));
+}
+
+QStringList PostgresDialect::createStorage() const
+{
+    QStringList statements;
+    for (LogicalDb which : {LogicalDb::Orva, LogicalDb::Padrao, LogicalDb::Tezvo})
+        statements << "CREATE SCHEMA IF NOT EXISTS " + schemaName(which);
+    return statements;
+}
+
+QStringList PostgresDialect::enterDatabase(LogicalDb which) const
+{
+    return {"SET LOCAL search_path TO " + schemaName(which)};
+}
+
+bool PostgresDialect::tableExists(QSqlDatabase &db, const QString &table) const
+{
+    QSqlQuery q(db);
+    q.prepare("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema() "
+              "AND table_name = lower(:name)");
+    q.bindValue(":name", table);
+    run(q);
+    return q.next() && q.value(0).toInt() > 0;
+}
+
+bool PostgresDialect::columnExists(QSqlDatabase &db, const QString &table, const QString &column) const
+{
+    QSqlQuery q(db);
+    q.prepare("SELECT count(*) FROM information_schema.columns WHERE table_schema = current_schema() "
+              "AND table_name = lower(:table) AND column_name = lower(:column)");
+    q.bindValue(":table", table);
+    q.bindValue(":column", column);
+    run(q);
+    return q.next() && q.value(0).toInt() > 0;
 }
 
 SchemaSnapshot PostgresDialect::inspect(QSqlDatabase &db) const

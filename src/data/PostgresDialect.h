@@ -27,7 +27,14 @@ public:
     void lockTable(QSqlDatabase &db, const QString &table) const override;
     void advanceIdentity(QSqlDatabase &db, const TableDef &table) const override;
 
-    QDateTime readDateTime(const QVariant &value) const override;
+
+    QString textEncoding(QSqlDatabase &db) const override;
+    void holdSetupLock(QSqlDatabase &db, bool hold) const override;
+    bool reachesEveryDatabase() const override { return true; }
+    QStringList createStorage() const override;
+    QStringList enterDatabase(LogicalDb which) const override;
+    bool tableExists(QSqlDatabase &db, const QString &table) const override;
+    bool columnExists(QSqlDatabase &db, const QString &table, const QString &column) const override;
 
     QStringList createTable(const TableDef &table, int version) const override;
     QStringList addColumn(const TableDef &table, const ColumnDef &column) const override;

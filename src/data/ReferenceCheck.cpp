@@ -29,7 +29,7 @@ QString Deletion::refusal(const Connection &connection, const QList<ReferenceChe
     return {};
 }
 
-bool Deletion::deleteChecked(Transaction &tx, const TableDef &table, const QVariant &key,
+void Deletion::deleteChecked(Transaction &tx, const TableDef &table, const QVariant &key,
                              const QList<ReferenceCheck> &checks)
 {
     tx.lock(table.name);
@@ -38,7 +38,8 @@ bool Deletion::deleteChecked(Transaction &tx, const TableDef &table, const QVari
     const QString refused = refusal(tx.connection(), checks, key);
     if (!refused.isEmpty())
         throw RefusedError(refused);
-    return RowWriter::deleteByKey(tx, table, key);
+    if (!RowWriter::deleteByKey(tx, table, key))
+        throw ConcurrentChangeError();
 }
 
 void Deletion::markDeleted(Transaction &tx, const TableDef &table, const QVariant &key)

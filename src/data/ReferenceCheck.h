@@ -23,9 +23,9 @@ namespace Deletion {
 QString refusal(const Connection &connection, const QList<ReferenceCheck> &checks, const QVariant &key);
 
 // Inside the deleting transaction and under the tables' locks: checks again,
-// throwing RefusedError with the refusal, then deletes the row. Returns whether
-// there was a row to delete.
-bool deleteChecked(Transaction &tx, const TableDef &table, const QVariant &key, const QList<ReferenceCheck> &checks);
+// throwing RefusedError with the refusal, then deletes the row. A row that is
+// no longer there (another workstation deleted it) throws ConcurrentChangeError.
+void deleteChecked(Transaction &tx, const TableDef &table, const QVariant &key, const QList<ReferenceCheck> &checks);
 
 // Marks the row as withdrawn with the deletion stamps; the row stays.
 void markDeleted(Transaction &tx, const TableDef &table, const QVariant &key);

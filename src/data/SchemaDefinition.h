@@ -118,11 +118,19 @@ private:
 
 class Transaction;
 
+// The logins a new database starts with.
+struct InitialLogins {
+    // Empty: the demo logins ADMIN/ADMIN and ATENDENTE/ATENDENTE, for the
+    // embedded database. Otherwise ADMIN alone, with this password (a shared
+    // server must not open with a password everyone knows).
+    QString administratorPassword;
+};
+
 struct SchemaDefinition {
     QList<TableDef> tables;
     int latestVersion = 1;
     // Rows a version adds, written in the main database's transaction of that version.
-    QMap<int, std::function<void(Transaction &)>> seeds;
+    QMap<int, std::function<void(Transaction &, const InitialLogins &)>> seeds;
 
     const TableDef *table(const QString &name) const;
     QList<const TableDef *> tablesOf(LogicalDb database) const;

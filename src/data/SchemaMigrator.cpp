@@ -1,6 +1,5 @@
 #include "data/SchemaMigrator.h"
 
-#include "data/DbError.h"
 #include "data/SchemaDefinition.h"
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
@@ -22,6 +21,8 @@ void run(Connection &connection, const QStringList &statements)
     }
 }
 
+const LogicalDb everyDatabase[] = {LogicalDb::Padrao, LogicalDb::Tezvo, LogicalDb::Orva};
+
 } // namespace
 
 TableDef SchemaMigrator::versionTableDefinition()
@@ -41,59 +42,92 @@ int SchemaMigrator::latestVersion() const
 
 int SchemaMigrator::currentVersion()
 {
-    QSqlQuery probe(m_module.orva().database());
-    if (!probe.exec(QString("SELECT max(versao) FROM %1").arg(versionTable)))
-        return 0;  // no version table: an empty database
-    return probe.next() ? probe.value(0).toInt() : 0;
+    return versionIn(m_module.orva());
 }
 
-int SchemaMigrator::upgrade()
+int SchemaMigrator::versionIn(Connection &connection)
 {
-    int version = currentVersion();
-    if (version < latestVersion())
-        createStorage();
-    while (version < latestVersion()) {
-        ++version;
-        // The street and sibling databases are separate files on the embedded
-        // engine, so each logical database takes its own transaction; the main
-        // one, which records the version, comes last.
-        for (LogicalDb which : {LogicalDb::Padrao, LogicalDb::Tezvo}) {
+    QSqlDatabase db = connection.database();
+    if (!connection.dialect().tableExists(db, versionTable))
+        return 0;  // an empty database
+    return Statement(connection, QString("SELECT coalesce(max(versao), 0) FROM %1").arg(versionTable))
+        .scalar()
+        .toInt();
+}
+
+void SchemaMigrator::requireKnownVersion()
+{
+    const int version = currentVersion();
+    if (version > latestVersion())
+        throw SchemaTooNewError(version, latestVersion());
+}
+
+int SchemaMigrator::upgrade(const InitialLogins &logins)
+{
+    requireKnownVersion();
+    const int version = currentVersion();
+    if (version == latestVersion())
+        return version;
+    if (m_module.dialect().reachesEveryDatabase())
+        upgradeInOneTransaction(logins);
+    else
+        upgradeFileByFile(version, logins);
+    return currentVersion();
+}
+
+void SchemaMigrator::upgradeInOneTransaction(const InitialLogins &logins)
+{
+    Transaction tx(m_module);
+    // Another workstation may be upgrading the same database: wait for it,
+    // then go on from where it stopped.
+    tx.lock(versionTable);
+    const int version = currentVersion();
+    run(tx.connection(), m_module.dialect().createStorage());
+    for (int next = version + 1; next <= latestVersion(); ++next) {
+        for (LogicalDb which : everyDatabase)
+            applyVersion(next, which, tx, logins);
+    }
+    tx.commit();
+}
+
+void SchemaMigrator::upgradeFileByFile(int from, const InitialLogins &logins)
+{
+    for (int next = from + 1; next <= latestVersion(); ++next) {
+        for (LogicalDb which : everyDatabase) {
             Transaction tx(m_module, m_module.connection(which));
-            applyStructure(version, which, tx);
+            if (which == LogicalDb::Orva && currentVersion() >= next)
+                continue;  // another process got there first
+            applyVersion(next, which, tx, logins);
             tx.commit();
         }
-        Transaction tx(m_module);
-        applyStructure(version, LogicalDb::Orva, tx);
-        if (const auto &seed = m_schema.seeds.value(version))
-            seed(tx);
-        Statement mark(tx.connection(), QString("INSERT INTO %1 (versao, aplicado_em) VALUES (:v, %2)")
-                                            .arg(versionTable, m_module.dialect().now()));
-        mark.bind(":v", version);
-        mark.exec();
-        tx.commit();
     }
-    return version;
 }
 
-void SchemaMigrator::createStorage()
+void SchemaMigrator::applyVersion(int version, LogicalDb which, Transaction &tx, const InitialLogins &logins)
 {
-    if (m_module.dialect().engine() != Engine::Postgres)
+    run(tx.connection(), m_module.dialect().enterDatabase(which));
+    applyStructure(version, which, tx.connection());
+    if (which != LogicalDb::Orva)
         return;
-    run(m_module.orva(), {"CREATE SCHEMA IF NOT EXISTS orva", "CREATE SCHEMA IF NOT EXISTS padrao",
-                          "CREATE SCHEMA IF NOT EXISTS tezvo"});
+    if (const auto &seed = m_schema.seeds.value(version))
+        seed(tx, logins);
+    Statement mark(tx.connection(), QString("INSERT INTO %1 (versao, aplicado_em) VALUES (:v, %2)")
+                                        .arg(versionTable, m_module.dialect().now()));
+    mark.bind(":v", version);
+    mark.exec();
 }
 
-void SchemaMigrator::applyStructure(int version, LogicalDb which, Transaction &tx)
+void SchemaMigrator::applyStructure(int version, LogicalDb which, Connection &connection)
 {
     const Dialect &dialect = m_module.dialect();
-    Connection &connection = tx.connection();
+    QSqlDatabase db = connection.database();
     const QList<const TableDef *> tables = m_schema.tablesOf(which);
     for (const TableDef *t : tables) {
         if (t->version == version) {
             run(connection, dialect.createTable(*t, version));
         } else if (t->version < version) {
             for (const ColumnDef &c : t->columns) {
-                if (t->versionOf(c) == version)
+                if (t->versionOf(c) == version && !dialect.columnExists(db, t->name, c.name))
                     run(connection, dialect.addColumn(*t, c));
             }
         }

@@ -85,7 +85,7 @@ QStringList SqliteDialect::createTable(const TableDef &table, int version) const
         parts << columnClause(table, c);
     if (table.primaryKey.size() > 1)
         parts << "PRIMARY KEY (" + columnList(table.primaryKey) + ")";
-    return {QString("CREATE TABLE %1 (\n  %2\n)").arg(table.name, parts.join(",\n  "))};
+    return {QString("CREATE TABLE IF NOT EXISTS %1 (\n  %2\n)").arg(table.name, parts.join(",\n  "))};
 }
 
 QStringList SqliteDialect::addColumn(const TableDef &table, const ColumnDef &column) const
@@ -104,8 +104,27 @@ QStringList SqliteDialect::addForeignKey(const TableDef &table, const ForeignKey
 
 QStringList SqliteDialect::createIndex(const TableDef &table, const IndexDef &index) const
 {
-    return {QString("CREATE %1INDEX %2 ON %3 (%4)")
+    return {QString("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
                 .arg(index.unique ? "UNIQUE " : "", index.name(table.name), table.name, columnList(index.columns))};
+}
+
+bool SqliteDialect::tableExists(QSqlDatabase &db, const QString &table) const
+{
+    QSqlQuery q(db);
+    q.prepare("SELECT count(*) FROM main.sqlite_master WHERE type = 'table' AND lower(name) = lower(:name)");
+    q.bindValue(":name", table);
+    run(q);
+    return q.next() && q.value(0).toInt() > 0;
+}
+
+bool SqliteDialect::columnExists(QSqlDatabase &db, const QString &table, const QString &column) const
+{
+    QSqlQuery q(db);
+    q.prepare("SELECT count(*) FROM pragma_table_xinfo(:table) WHERE lower(name) = lower(:column)");
+    q.bindValue(":table", table);
+    q.bindValue(":column", column);
+    run(q);
+    return q.next() && q.value(0).toInt() > 0;
 }
 
 SchemaSnapshot SqliteDialect::inspect(QSqlDatabase &db) const

@@ -26,6 +26,14 @@ public:
     void lockTable(QSqlDatabase &, const QString &) const override {}
     void advanceIdentity(QSqlDatabase &, const TableDef &) const override {}
 
+    QString textEncoding(QSqlDatabase &) const override { return {}; }
+    void holdSetupLock(QSqlDatabase &, bool) const override {}
+    bool reachesEveryDatabase() const override { return false; }
+    QStringList createStorage() const override { return {}; }
+    QStringList enterDatabase(LogicalDb) const override { return {}; }
+    bool tableExists(QSqlDatabase &db, const QString &table) const override;
+    bool columnExists(QSqlDatabase &db, const QString &table, const QString &column) const override;
+
     QStringList createTable(const TableDef &table, int version) const override;
     QStringList addColumn(const TableDef &table, const ColumnDef &column) const override;
     QStringList addForeignKey(const TableDef &table, const ForeignKeyDef &fk) const override;

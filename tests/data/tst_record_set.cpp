@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 
 #include "data/DbError.h"
+#include "data/Dialect.h"
 #include "data/RecordSet.h"
 #include "data/ReferenceCheck.h"
 #include "data/RowWriter.h"
@@ -96,7 +97,8 @@ private slots:
         rs.openEmpty();
         const qint64 key = insertSpecies(rs, "AVE");
         const QDateTime stamp = rs.value("Inserido_Em").toDateTime();
-        QVERIFY2(qAbs(stamp.secsTo(QDateTime::currentDateTime())) < 120, qPrintable(stamp.toString(Qt::ISODate)));
+        const QDateTime wallNow = Dialect::wallClock(QDate::currentDate(), QTime::currentTime());
+        QVERIFY2(qAbs(stamp.secsTo(wallNow)) < 120, qPrintable(stamp.toString(Qt::ISODate)));
 
         const QDate day = stamp.date();
         RecordSet ofTheDay(*db, "especie");
@@ -147,6 +149,8 @@ private slots:
         mine.setValue("Nome", "VOLTOU");
         QVERIFY_THROWS_EXCEPTION(ConcurrentChangeError, mine.post());
         QCOMPARE(scalar(*db, "SELECT count(*) FROM especie WHERE Id_Especie = 1").toInt(), 0);
+        mine.cancel();
+        QVERIFY_THROWS_EXCEPTION(ConcurrentChangeError, mine.deleteCurrent());
     }
 
     void typedTextNeverChangesAStatement_data()

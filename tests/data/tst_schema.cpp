@@ -39,7 +39,7 @@ SchemaDefinition trialSchema(int version)
     if (version >= 2) {
         trial.varchar("Obs", 30).addedIn(2).prefixIndexed();
         s.tables << Table("ensaio_item").since(2).nextKey("Id_Item").integer("Id_Ensaio").references("ensaio").build();
-        s.seeds.insert(2, [](Transaction &tx) {
+        s.seeds.insert(2, [](Transaction &tx, const InitialLogins &) {
             Statement(tx.connection(), "INSERT INTO ensaio (Id_Ensaio, Nome, Obs) VALUES (2, 'SEGUNDO', 'v2')").exec();
         });
     }

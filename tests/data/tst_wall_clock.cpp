@@ -1,5 +1,6 @@
 #include "TestDatabase.h"
 
+#include "data/RecordSet.h"
 #include "data/RowWriter.h"
 #include "data/SchemaDefinition.h"
 #include "data/Statement.h"
@@ -50,6 +51,43 @@ private slots:
             QVERIFY(read.isValid());
             QCOMPARE(read.date().toString(Qt::ISODate), stored.left(10));
         }
+    }
+
+    // A value read and bound again must find its row: a date on the skipped
+    // midnight and a stamp in the skipped hour, each changed and saved.
+    void aRowWithSkippedLocalTimesCanBeChangedAndSavedAgain_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("birth date") << "Data_Nascimento" << "2018-11-04 00:00:00" << "04/11/2018 00:00:00";
+        QTest::newRow("stamp") << "Inserido_Em" << "2018-11-04 00:30:00" << "04/11/2018 00:30:00";
+    }
+
+    void aRowWithSkippedLocalTimesCanBeChangedAndSavedAgain()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        db = TestDatabase::fresh();
+        Statement(db->orva(), QString("INSERT INTO animal (Nome, %1) VALUES ('REX', :at)").arg(column))
+            .bind(":at", stored)
+            .exec();
+
+        RecordSet animals(*db, "animal");
+        animals.open("SELECT * FROM animal WHERE Nome = 'REX'");
+        QCOMPARE(animals.value(column).toDateTime().toString("dd/MM/yyyy HH:mm:ss"), shown);
+        for (const QString &name : {QString("REX II"), QString("REX III")}) {
+            animals.edit();
+            animals.setValue("Nome", name);
+            animals.post();
+            QCOMPARE(animals.state(), RecordSet::State::Browsing);
+        }
+        Statement q(db->orva(), QString("SELECT Nome, CAST(%1 AS VARCHAR(19)) FROM animal").arg(column));
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QString("REX III"));
+        QCOMPARE(q.value(1).toString(), stored);
     }
 };
 
