@@ -2,6 +2,7 @@
 # A throwaway PostgreSQL server for the tests, on a loopback port, with its
 # data and socket in a temporary folder and a time zone unlike the client's.
 #   pg-test-server.sh start PORT   prints the folder to give to stop
+#   pg-test-server.sh restart FOLDER
 #   pg-test-server.sh stop FOLDER
 set -eu
 
@@ -25,13 +26,17 @@ start)
         || { cat "$dir/server.log" >&2; rm -rf "$dir"; exit 1; }
     echo "$dir"
     ;;
+restart)
+    dir=$2
+    as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -m fast restart >/dev/null
+    ;;
 stop)
     dir=$2
     as_owner "$bindir/pg_ctl" -D "$dir/data" -m immediate stop >/dev/null 2>&1 || true
     rm -rf "$dir"
     ;;
 *)
-    echo "uso: $0 start PORTA | stop PASTA" >&2
+    echo "uso: $0 start PORTA | restart PASTA | stop PASTA" >&2
     exit 2
     ;;
 esac

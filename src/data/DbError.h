@@ -7,8 +7,10 @@
 class DbError : public std::runtime_error
 {
 public:
+    // An engine that gives no text still gets a message the user can read.
     explicit DbError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+        : std::runtime_error(message.toStdString()),
+          m_message(message.trimmed().isEmpty() ? QStringLiteral("Erro no banco de dados.") : message) {}
     QString message() const { return m_message; }
 
 private:
@@ -23,6 +25,16 @@ public:
     ConcurrentChangeError()
         : DbError(QStringLiteral("O registro foi alterado ou excluído em outra estação de trabalho.\r"
                                  "Atualize a lista e repita a operação.")) {}
+};
+
+// The session with the server was lost and has been made again. What the
+// action had written went with the old session, so it is never repeated on
+// the user's behalf.
+class ConnectionLostError : public DbError
+{
+public:
+    ConnectionLostError()
+        : DbError(QStringLiteral("A conexão com o banco de dados foi perdida e refeita; repita a operação.")) {}
 };
 
 // A check that runs inside the writing transaction refused the write; the

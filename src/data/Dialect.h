@@ -45,6 +45,10 @@ public:
     // a database on a server (the embedded engine locks a file instead).
     virtual void holdSetupLock(QSqlDatabase &db, bool hold) const = 0;
 
+    // After a failed statement: whether the session is gone rather than the
+    // statement refused.
+    virtual bool sessionLost(QSqlDatabase &db) const = 0;
+
     // Opens a write transaction on the main connection.
     virtual QString beginWrite() const = 0;
     // Serialises writers of one table until the transaction ends.

@@ -145,6 +145,17 @@ QStringList PostgresDialect::createIndex(const TableDef &table, const IndexDef &
                 .arg(index.unique ? "UNIQUE " : "", index.name(table.name), table.name, columnList(cols))};
 }
 
+bool PostgresDialect::sessionLost(QSqlDatabase &db) const
+{
+    if (!db.isOpen())
+        return true;
+    QSqlQuery probe(db);
+    if (probe.exec(QStringLiteral("SELECT 1")))
+        return false;
+    // A transaction that failed refuses every statement but still has its session.
+    return probe.lastError().nativeErrorCode() != QLatin1String("25P02");
+}
+
 QString PostgresDialect::textEncoding(QSqlDatabase &db) const
 {
     QSqlQuery q(db);

@@ -28,6 +28,7 @@ public:
     void advanceIdentity(QSqlDatabase &db, const TableDef &table) const override;
 
 
+    bool sessionLost(QSqlDatabase &db) const override;
     QString textEncoding(QSqlDatabase &db) const override;
     void holdSetupLock(QSqlDatabase &db, bool hold) const override;
     bool reachesEveryDatabase() const override { return true; }

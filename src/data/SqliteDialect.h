@@ -26,6 +26,7 @@ public:
     void lockTable(QSqlDatabase &, const QString &) const override {}
     void advanceIdentity(QSqlDatabase &, const TableDef &) const override {}
 
+    bool sessionLost(QSqlDatabase &) const override { return false; }
     QString textEncoding(QSqlDatabase &) const override { return {}; }
     void holdSetupLock(QSqlDatabase &, bool) const override {}
     bool reachesEveryDatabase() const override { return false; }

@@ -4,22 +4,62 @@
 
 #include <QSqlError>
 
+namespace {
+
+bool onlyReads(const QString &sql)
+{
+    const QString start = sql.trimmed().left(6).toUpper();
+    return start.startsWith(QLatin1String("SELECT")) || start.startsWith(QLatin1String("WITH"));
+}
+
+} // namespace
+
 Statement::Statement(const Connection &connection, const QString &sql)
     : m_connection(connection), m_sql(sql), m_query(connection.database())
 {
+    prepare();
+}
+
+void Statement::prepare()
+{
     m_query.setForwardOnly(true);
-    if (!m_query.prepare(sql))
+    if (m_query.prepare(m_sql))
+        return;
+    recoverSession(m_query.lastError().text(), true);
+    m_query = QSqlQuery(m_connection.database());
+    m_query.setForwardOnly(true);
+    if (!m_query.prepare(m_sql))
         throw DbError(m_query.lastError().text());
+}
+
+void Statement::recoverSession(const QString &failure, bool harmless)
+{
+    if (!m_connection.isLost())
+        throw DbError(failure);
+    // A transaction went with the old session, so nothing of it may go on.
+    const bool repeatable = harmless && !m_connection.inTransaction();
+    m_connection.reconnect();
+    if (!repeatable)
+        throw ConnectionLostError();
 }
 
 Statement &Statement::bind(const QString &placeholder, const QVariant &value)
 {
-    m_query.bindValue(placeholder, m_connection.dialect().toStored(nullptr, value));
+    const QVariant stored = m_connection.dialect().toStored(nullptr, value);
+    m_bound.append({placeholder, stored});
+    m_query.bindValue(placeholder, stored);
     return *this;
 }
 
 Statement &Statement::exec()
 {
+    if (m_query.exec())
+        return *this;
+    recoverSession(m_query.lastError().text(), onlyReads(m_sql));
+    m_query = QSqlQuery(m_connection.database());
+    prepare();
+    for (const auto &[placeholder, value] : m_bound)
+        m_query.bindValue(placeholder, value);
     if (!m_query.exec())
         throw DbError(m_query.lastError().text());
     return *this;

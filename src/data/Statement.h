@@ -9,7 +9,9 @@
 
 // One SQL statement with bound values. Every value reaches the engine as a
 // parameter; date-times go through the dialect. A failure throws DbError with
-// the engine's text.
+// the engine's text. When the session was lost, it is made again; a read
+// outside a transaction is then run once more, anything else throws
+// ConnectionLostError.
 class Statement
 {
 public:
@@ -31,7 +33,14 @@ public:
     QVariant scalar();
 
 private:
+    void prepare();
+    // After a failure: makes the session again if it was lost, and returns
+    // when the statement may simply run again (nothing of it ran, or it only
+    // reads, and no transaction was open); throws otherwise.
+    void recoverSession(const QString &failure, bool harmless);
+
     const Connection &m_connection;
     QString m_sql;
     QSqlQuery m_query;
+    QList<std::pair<QString, QVariant>> m_bound;
 };

@@ -39,17 +39,33 @@ bool TdtmPrincipal::openOne(Connection &connection)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->driverName(), connection.name());
     m_dialect->configure(db, connection.logicalDb(), m_settings);
-    if (!db.open()) {
-        m_error = db.lastError().text();
-        return false;
-    }
+    connection.setReconnect([this, &connection] { reopen(connection); });
     try {
-        m_dialect->prepareSession(db, connection.logicalDb(), m_settings);
+        startSession(connection);
     } catch (const DbError &e) {
         m_error = e.message();
         return false;
     }
     return true;
+}
+
+void TdtmPrincipal::startSession(Connection &connection)
+{
+    QSqlDatabase db = connection.database();
+    if (!db.open())
+        throw DbError(db.lastError().text());
+    m_dialect->prepareSession(db, connection.logicalDb(), m_settings);
+}
+
+void TdtmPrincipal::reopen(Connection &connection)
+{
+    connection.setInTransaction(false);
+    connection.database().close();
+    try {
+        startSession(connection);
+    } catch (const DbError &e) {
+        throw DbError(QStringLiteral("Falha na conexão com o banco de dados!\r") + e.message());
+    }
 }
 
 void TdtmPrincipal::close()

@@ -46,6 +46,10 @@ public:
 
 private:
     bool openOne(Connection &connection);
+    // Opens the connection's session with its settings (search path, time
+    // zone, attached files); throws DbError.
+    void startSession(Connection &connection);
+    void reopen(Connection &connection);
 
     ConnectionSettings m_settings;
     std::unique_ptr<Dialect> m_dialect;

@@ -14,7 +14,7 @@ Transaction::Transaction(TdtmPrincipal &module, Connection &connection)
 {
     if (connection.inTransaction())
         throw std::logic_error("transação já aberta nesta conexão");
-    run(connection.dialect().beginWrite());
+    begin();
     m_active = true;
     connection.setInTransaction(true);
 }
@@ -54,9 +54,28 @@ void Transaction::rollback()
     run("ROLLBACK");
 }
 
+// Nothing is written yet when the transaction opens: on a lost session it is
+// simply opened again on a new one.
+void Transaction::begin()
+{
+    QSqlQuery q(m_connection.database());
+    if (q.exec(m_connection.dialect().beginWrite()))
+        return;
+    const QString failure = q.lastError().text();
+    if (!m_connection.isLost())
+        throw DbError(failure);
+    m_connection.reconnect();
+    run(m_connection.dialect().beginWrite());
+}
+
 void Transaction::run(const QString &sql)
 {
     QSqlQuery q(m_connection.database());
-    if (!q.exec(sql))
-        throw DbError(q.lastError().text());
+    if (q.exec(sql))
+        return;
+    const QString failure = q.lastError().text();
+    if (!m_connection.isLost())
+        throw DbError(failure);
+    m_connection.reconnect();
+    throw ConnectionLostError();
 }

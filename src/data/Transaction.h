@@ -31,6 +31,7 @@ public:
     Connection &connection() { return m_connection; }
 
 private:
+    void begin();
     void run(const QString &sql);
 
     TdtmPrincipal &m_module;

@@ -8,11 +8,17 @@ namespace {
 Messages::Recorder *activeRecorder = nullptr;
 const QString title = QStringLiteral("Orvalume ");
 
+// A box never opens empty: a failure that brought no text still says so.
+QString readable(const QString &text)
+{
+    return text.trimmed().isEmpty() ? QStringLiteral("Ocorreu um erro inesperado.") : text;
+}
+
 bool show(Messages::Kind kind, const QString &rawText)
 {
     if (activeRecorder)
-        return activeRecorder->record(kind, rawText);
-    QString text = rawText;
+        return activeRecorder->record(kind, readable(rawText));
+    QString text = readable(rawText);
     text.replace("\r\n", "\n").replace('\r', '\n');
     QWidget *parent = QApplication::activeWindow();
     switch (kind) {

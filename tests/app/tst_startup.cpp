@@ -66,6 +66,21 @@ private slots:
         }
     }
 
+    void aDatabaseOfANewerProgramIsRefused()
+    {
+        const ConnectionSettings desk = embeddedIn(scratch.filePath("futuro"));
+        {
+            TdtmPrincipal module(desk, "#first");
+            QVERIFY(Startup::openDatabase(module));
+            Statement(module.orva(), "INSERT INTO versao_esquema (versao) VALUES (99)").exec();
+        }
+        Messages::Recorder messages;
+        TdtmPrincipal module(desk, "#second");
+        QVERIFY(!Startup::openDatabase(module));
+        QCOMPARE(messages.lastText(), QString("O banco de dados está na versão 99; este programa conhece até a versão %1.")
+                                          .arg(schemaDefinition().latestVersion));
+    }
+
     void anyUnreachableDatabaseEndsTheStart_data()
     {
         QTest::addColumn<int>("engine");

@@ -7,6 +7,7 @@
 #include "data/Statement.h"
 #include "data/Transaction.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -99,6 +100,42 @@ private slots:
         QCOMPARE(scalar(*db, "SELECT Id_Ensaio FROM ensaio WHERE Nome_Compacto = 'PRIMEIRO'").toInt(), 1);
         QCOMPARE(scalar(*db, "SELECT Obs FROM ensaio WHERE Id_Ensaio = 2").toString(), QString("v2"));
         QCOMPARE(scalar(*db, "SELECT count(*) FROM versao_esquema").toInt(), 2);
+    }
+
+    // A creation cut off after the street database was made, before the main
+    // one recorded its version, is completed by the next.
+    void aHalfMadeDatabaseIsCompleted()
+    {
+        db = TestDatabase::empty();
+        const SchemaDefinition &schema = schemaDefinition();
+        auto ddl = [](Connection &connection, const QStringList &statements) {
+            for (const QString &sql : statements)
+                QVERIFY(QSqlQuery(connection.database()).exec(sql));
+        };
+        ddl(db->orva(), db->dialect().createStorage());
+        for (const TableDef *t : schema.tablesOf(LogicalDb::Padrao))
+            ddl(db->padrao(), db->dialect().createTable(*t, 1));
+        SchemaMigrator migrator(*db, schema);
+        QCOMPARE(migrator.currentVersion(), 0);
+        QCOMPARE(migrator.upgrade(), schema.latestVersion);
+        for (LogicalDb which : {LogicalDb::Orva, LogicalDb::Padrao, LogicalDb::Tezvo})
+            QCOMPARE(actual(*db, which), expected(schema, which, schema.latestVersion));
+    }
+
+    void aNewerDatabaseIsRefusedAndAFailingVersionQueryIsNoVersion()
+    {
+        db = TestDatabase::fresh();
+        Statement(db->orva(), "INSERT INTO versao_esquema (versao) VALUES (99)").exec();
+        SchemaMigrator migrator(*db, schemaDefinition());
+        try {
+            migrator.upgrade();
+            QFAIL("upgraded a database of a newer version");
+        } catch (const SchemaTooNewError &e) {
+            QCOMPARE(e.message(), QString("O banco de dados está na versão 99; este programa conhece até a versão %1.")
+                                      .arg(schemaDefinition().latestVersion));
+        }
+        db->close();
+        QVERIFY_THROWS_EXCEPTION(DbError, migrator.currentVersion());
     }
 
     void aTooLongTextIsRefusedOnEveryEngine()
