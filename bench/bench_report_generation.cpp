@@ -6,7 +6,6 @@
 #include "data/DatabaseSetup.h"
 #include "data/TdtmPrincipal.h"
 #include "data/Transaction.h"
-#include "reports/PageRenderer.h"
 #include "reports/ReportOpener.h"
 #include "reports/ReportPreview.h"
 
@@ -73,7 +72,7 @@ int main(int argc, char **argv)
 
     QElapsedTimer writing;
     writing.start();
-    PageRenderer::writePdf(preview->model(), folder.filePath("especies.pdf"));
+    preview->saveAs(folder.filePath("especies.pdf"));
     const qint64 written = writing.elapsed();
 
     std::printf("rows %d, pages %lld\n", rowCount, qlonglong(preview->model().pages.size()));

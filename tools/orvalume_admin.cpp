@@ -2,10 +2,12 @@
 // the demo data.
 
 #include "app/SiteSettings.h"
+#include "Secrets.h"
 #include "data/DatabaseSetup.h"
 #include "data/DbError.h"
 #include "data/SchemaMigrator.h"
 #include "data/SchemaSnapshot.h"
+#include "data/SetupLock.h"
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
 #include "schema/DemoData.h"
@@ -20,6 +22,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <memory>
 
 namespace {
 
@@ -43,6 +46,7 @@ struct Options {
     QString report;
     ReportParameters parameters;
     QString output;
+    QString adminPasswordFile;
 };
 
 const QStringList commands = {"create", "version", "check", "demo", "report"};
@@ -61,6 +65,14 @@ bool parseReport(const QCommandLineParser &parser, const QStringList &positional
         return false;
     }
     options->report = positional[1];
+    const ReportInputs inputs = ReportCatalogue::inputs(options->report);
+    for (const auto &[option, taken] :
+         {std::pair{"unit", inputs.unit}, std::pair{"from", inputs.period}, std::pair{"to", inputs.period}}) {
+        if (parser.isSet(option) && !taken) {
+            err() << "O relatório " << options->report << " não usa a opção --" << option << ".\n";
+            return false;
+        }
+    }
     options->output = parser.value("out");
     ReportExport::Format format;
     if (options->output.isEmpty() || !ReportExport::formatOf(options->output, &format)) {
@@ -90,6 +102,20 @@ bool parseReport(const QCommandLineParser &parser, const QStringList &positional
     return true;
 }
 
+// The server's password: from ORVALUME_DB_PASSWORD, else the site settings,
+// else asked on the terminal.
+void askServerPassword(ConnectionSettings *c)
+{
+    if (c->engine != Engine::Postgres)
+        return;
+    if (qEnvironmentVariableIsSet("ORVALUME_DB_PASSWORD")) {
+        c->password = qEnvironmentVariable("ORVALUME_DB_PASSWORD");
+        return;
+    }
+    if (c->password.isEmpty())
+        Secrets::ask(QString("Senha de %1 no servidor %2: ").arg(c->user, c->host), &c->password);
+}
+
 // The site settings, with any connection option given on the command line
 // taking the place of the file's.
 bool parse(const QCoreApplication &app, Options *options)
@@ -112,12 +138,17 @@ bool parse(const QCoreApplication &app, Options *options)
     const QCommandLineOption port("port", "Porta (postgres).", "porta");
     const QCommandLineOption database("database", "Banco (postgres).", "nome");
     const QCommandLineOption user("user", "Usuário (postgres).", "usuario");
-    const QCommandLineOption password("password", "Senha (postgres).", "senha");
+    const QCommandLineOption password(
+        "password", "Senha (postgres); prefira a variável ORVALUME_DB_PASSWORD ou a pergunta no terminal.", "senha");
+    const QCommandLineOption adminPassword(
+        "admin-password-file", "Arquivo cuja primeira linha é a senha inicial de ADMIN (create num servidor).",
+        "arquivo");
     const QCommandLineOption unit("unit", "Unidade de trabalho do relatório (0: todas).", "n");
     const QCommandLineOption from("from", "Início do período do relatório.", "dd/mm/aaaa");
     const QCommandLineOption to("to", "Fim do período do relatório.", "dd/mm/aaaa");
     const QCommandLineOption output("out", "Arquivo do relatório: .pdf, .txt, .csv ou .htm.", "arquivo");
-    parser.addOptions({settings, engine, folder, host, port, database, user, password, unit, from, to, output});
+    parser.addOptions(
+        {settings, engine, folder, host, port, database, user, password, adminPassword, unit, from, to, output});
     parser.addPositionalArgument("comando", "create, version, check, demo ou report");
     if (!parser.parse(app.arguments())) {
         err() << parser.errorText() << "\n";
@@ -139,7 +170,8 @@ bool parse(const QCoreApplication &app, Options *options)
         return false;
     }
 
-    const SiteSettings site = SiteSettings::load(parser.value(settings));
+    const SiteSettings site =
+        parser.isSet(settings) ? SiteSettings::loadNamed(parser.value(settings)) : SiteSettings::load();
     if (!site.problem.isEmpty()) {
         err() << site.problem << "\n";
         return false;
@@ -164,11 +196,15 @@ bool parse(const QCoreApplication &app, Options *options)
         if (parser.isSet(*option))
             *target = parser.value(*option);
     }
+    options->adminPasswordFile = parser.value(adminPassword);
+    if (!parser.isSet(password))
+        askServerPassword(&c);
     return true;
 }
 
 // On the server engine the database itself may still be missing: it is made
-// from the server's maintenance database.
+// from the server's maintenance database, in UTF-8 whatever the server's
+// default. Another process creating it at the same moment is no failure.
 bool ensureServerDatabase(const ConnectionSettings &c)
 {
     bool ok = true;
@@ -179,21 +215,23 @@ bool ensureServerDatabase(const ConnectionSettings &c)
         db.setUserName(c.user);
         db.setPassword(c.password);
         db.setDatabaseName("postgres");
+        auto exists = [&] {
+            QSqlQuery q(db);
+            q.prepare("SELECT 1 FROM pg_database WHERE datname = :name");
+            q.bindValue(":name", c.database);
+            return q.exec() && q.next();
+        };
         if (!db.open()) {
             err() << "Servidor inacessível: " << db.lastError().text() << "\n";
             ok = false;
-        } else {
-            QSqlQuery exists(db);
-            exists.prepare("SELECT 1 FROM pg_database WHERE datname = :name");
-            exists.bindValue(":name", c.database);
-            if (exists.exec() && !exists.next()) {
-                // The name goes quoted as an identifier; it cannot be bound.
-                QString name = c.database;
-                QSqlQuery create(db);
-                if (!create.exec("CREATE DATABASE \"" + name.replace('"', "\"\"") + "\"")) {
-                    err() << "Não foi possível criar o banco: " << create.lastError().text() << "\n";
-                    ok = false;
-                }
+        } else if (!exists()) {
+            // The name goes quoted as an identifier; it cannot be bound.
+            QString name = c.database;
+            QSqlQuery create(db);
+            if (!create.exec("CREATE DATABASE \"" + name.replace('"', "\"\"") + "\" ENCODING 'UTF8' TEMPLATE template0")
+                && !exists()) {
+                err() << "Não foi possível criar o banco: " << create.lastError().text() << "\n";
+                ok = false;
             }
         }
     }
@@ -201,9 +239,48 @@ bool ensureServerDatabase(const ConnectionSettings &c)
     return ok;
 }
 
-// The demo goes only into an up-to-date database that holds no owners yet.
-int loadDemo(TdtmPrincipal &module, SchemaMigrator &migrator)
+// A new database on a server gets ADMIN alone, with a password its
+// administrator chooses; the embedded one gets the demo logins.
+bool initialLogins(TdtmPrincipal &module, const Options &options, InitialLogins *logins)
 {
+    if (module.settings().engine == Engine::Sqlite
+        || SchemaMigrator(module, schemaDefinition()).currentVersion() > 0)
+        return true;
+    QString password, again;
+    if (!options.adminPasswordFile.isEmpty()) {
+        if (!Secrets::readFirstLine(options.adminPasswordFile, &password)) {
+            err() << "Não foi possível ler o arquivo " << options.adminPasswordFile << "\n";
+            return false;
+        }
+    } else if (!Secrets::ask("Senha inicial do usuário ADMIN: ", &password)
+               || !Secrets::ask("Repita a senha: ", &again)) {
+        err() << "Informe a senha inicial do usuário ADMIN com --admin-password-file ou num terminal.\n";
+        return false;
+    } else if (password != again) {
+        err() << "As senhas não conferem.\n";
+        return false;
+    }
+    if (password.trimmed().isEmpty()) {
+        err() << "A senha inicial do usuário ADMIN não pode ser vazia.\n";
+        return false;
+    }
+    logins->administratorPassword = password;
+    return true;
+}
+
+int createDatabase(TdtmPrincipal &module, const Options &options)
+{
+    InitialLogins logins;
+    if (!initialLogins(module, options, &logins))
+        return BadArguments;
+    out() << "Versão do esquema: " << DatabaseSetup::upgrade(module, logins) << "\n";
+    return Ok;
+}
+
+// The demo goes only into an up-to-date database that holds no owners yet.
+int loadDemo(TdtmPrincipal &module)
+{
+    SchemaMigrator migrator(module, schemaDefinition());
     if (migrator.currentVersion() != migrator.latestVersion()) {
         err() << "O banco não está na versão atual do esquema; execute antes o comando create.\n";
         return Failed;
@@ -222,11 +299,9 @@ int writeReport(TdtmPrincipal &module, const Options &options)
     const PageModel model = ReportRunner::run(module, ReportCatalogue::build(options.report, options.parameters));
     ReportExport::Format format;
     ReportExport::formatOf(options.output, &format);
-    if (!ReportExport::save(model, format, options.output)) {
-        err() << (model.exportsText || format == ReportExport::Format::Pdf
-                      ? "Não foi possível gravar o arquivo " + options.output
-                      : "Este relatório só é gravado como PDF.")
-              << "\n";
+    QString why;
+    if (!ReportExport::save(model, format, options.output, &why)) {
+        err() << why << "\n";
         return Failed;
     }
     out() << "Relatório " << options.report << " gravado em " << options.output << " (" << model.pageCount()
@@ -240,10 +315,7 @@ int run(const Options &options)
 {
     const ConnectionSettings &c = options.connection;
     if (options.command == "create") {
-        if (!DatabaseSetup::prepareFolder(c)) {
-            err() << "Não foi possível criar a pasta " << c.folder << "\n";
-            return Failed;
-        }
+        DatabaseSetup::prepareStorage(c);
         if (c.engine == Engine::Postgres && !ensureServerDatabase(c))
             return Unreachable;
     }
@@ -253,20 +325,21 @@ int run(const Options &options)
         return Unreachable;
     }
     SchemaMigrator migrator(module, schemaDefinition());
-    if (options.command == "create") {
-        out() << "Versão do esquema: " << migrator.upgrade() << "\n";
+    if (options.command == "version") {
+        out() << "Versão do esquema: " << migrator.currentVersion() << " (atual: " << migrator.latestVersion()
+              << ")\n";
         return Ok;
     }
+    const bool changes = options.command == "create" || options.command == "demo";
+    std::unique_ptr<SetupLock> lock = changes ? std::make_unique<SetupLock>(module) : nullptr;
+    DatabaseSetup::checkDatabase(module);
+    if (options.command == "create")
+        return createDatabase(module, options);
     if (options.command == "demo")
-        return loadDemo(module, migrator);
+        return loadDemo(module);
     if (options.command == "report")
         return writeReport(module, options);
-    const int version = migrator.currentVersion();
-    if (options.command == "version") {
-        out() << "Versão do esquema: " << version << " (atual: " << migrator.latestVersion() << ")\n";
-        return Ok;
-    }
-    return checkSchema(module, version);
+    return checkSchema(module, migrator.currentVersion());
 }
 
 int checkSchema(TdtmPrincipal &module, int version)
@@ -307,6 +380,9 @@ int main(int argc, char *argv[])
         return BadArguments;
     try {
         return run(options);
+    } catch (const SetupRefusal &e) {
+        err() << e.message().replace('\r', '\n') << "\n";
+        return Failed;
     } catch (const DbError &e) {
         err() << "Erro do banco de dados: " << e.message() << "\n";
         return Failed;

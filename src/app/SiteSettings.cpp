@@ -1,7 +1,186 @@
 #include "app/SiteSettings.h"
 
-#include <QSettings>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QSet>
 #include <QStandardPaths>
+#include <QStringDecoder>
+
+namespace {
+
+const QMap<QString, QStringList> knownKeys = {
+    {"database", {"engine", "folder", "host", "port", "name", "user", "password", "time_zone"}},
+    {"mail", {"relay", "port", "identity", "password", "mailbox", "picture"}},
+    {"system", {"server_name"}},
+};
+
+// The values of one settings file by section and key, or the first reason why
+// the file cannot be used.
+class SettingsFile
+{
+public:
+    explicit SettingsFile(const QString &path) : m_path(path) {}
+
+    bool read();
+    const QString &problem() const { return m_problem; }
+
+    QString text(const QString &section, const QString &key, const QString &fallback = {}) const;
+    // A value that may be left out but, when given, is not empty.
+    QString filled(const QString &section, const QString &key, const QString &fallback);
+    int port(const QString &section, const QString &key, int fallback);
+    Engine engine(const QString &section, const QString &key, Engine fallback);
+
+private:
+    bool readLine(int number, const QString &line);
+    bool has(const QString &section, const QString &key) const { return m_values.contains(section + '/' + key); }
+    bool refuse(const QString &problem);
+    bool invalid(const QString &detail) { return refuse(QString("Configuração inválida em %1: %2").arg(m_path, detail)); }
+    bool invalidValue(const QString &section, const QString &key, const QString &why);
+
+    QString m_path;
+    QString m_section;
+    QSet<QString> m_sections;
+    QMap<QString, QString> m_values;  // by "section/key"
+    QString m_problem;
+};
+
+bool SettingsFile::refuse(const QString &problem)
+{
+    if (m_problem.isEmpty())
+        m_problem = problem;
+    return false;
+}
+
+bool SettingsFile::invalidValue(const QString &section, const QString &key, const QString &why)
+{
+    return invalid(QString("[%1] %2 = \"%3\" %4").arg(section, key, text(section, key), why));
+}
+
+bool SettingsFile::read()
+{
+    QFile file(m_path);
+    if (!file.exists())
+        return refuse(QString("Arquivo de configuração não encontrado: %1.").arg(m_path));
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(QString("Não foi possível ler o arquivo de configuração %1: %2.").arg(m_path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return refuse(QString("Não foi possível ler o arquivo de configuração %1: %2.").arg(m_path, file.errorString()));
+
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString content = utf8(bytes);
+    if (utf8.hasError())
+        return invalid("o arquivo não está em UTF-8.");
+    if (content.startsWith(QChar(0xFEFF)))
+        content.remove(0, 1);
+    const QStringList lines = content.split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!readLine(i + 1, lines[i]))
+            return false;
+    }
+    if (!m_sections.contains("database"))
+        return invalid("falta a seção [database].");
+    return true;
+}
+
+bool SettingsFile::readLine(int number, const QString &line)
+{
+    const QString trimmed = line.trimmed();
+    if (trimmed.isEmpty() || trimmed.startsWith(';') || trimmed.startsWith('#'))
+        return true;
+    if (trimmed.startsWith('[') && trimmed.endsWith(']')) {
+        m_section = trimmed.mid(1, trimmed.size() - 2).trimmed().toLower();
+        if (!knownKeys.contains(m_section))
+            return invalid(QString("seção [%1] desconhecida; as seções são [database], [mail] e [system].")
+                               .arg(trimmed.mid(1, trimmed.size() - 2)));
+        m_sections.insert(m_section);
+        return true;
+    }
+    const qsizetype equals = trimmed.indexOf('=');
+    if (equals <= 0)
+        return invalid(
+            QString("a linha %1 (\"%2\") não é uma seção nem chave=valor.").arg(QString::number(number), trimmed));
+    const QString key = trimmed.left(equals).trimmed().toLower();
+    if (m_section.isEmpty())
+        return invalid(QString("a chave %1 (linha %2) está fora de uma seção.").arg(key, QString::number(number)));
+    if (!knownKeys.value(m_section).contains(key))
+        return invalid(QString("[%1] a chave %2 é desconhecida.").arg(m_section, key));
+    if (has(m_section, key))
+        return invalid(QString("[%1] a chave %2 aparece mais de uma vez.").arg(m_section, key));
+    m_values.insert(m_section + '/' + key, trimmed.mid(equals + 1).trimmed());
+    return true;
+}
+
+QString SettingsFile::text(const QString &section, const QString &key, const QString &fallback) const
+{
+    return m_values.value(section + '/' + key, fallback);
+}
+
+QString SettingsFile::filled(const QString &section, const QString &key, const QString &fallback)
+{
+    if (has(section, key) && text(section, key).isEmpty())
+        invalid(QString("[%1] %2 está vazio.").arg(section, key));
+    return text(section, key, fallback);
+}
+
+int SettingsFile::port(const QString &section, const QString &key, int fallback)
+{
+    if (!has(section, key))
+        return fallback;
+    bool ok = false;
+    const int port = text(section, key).toInt(&ok);
+    if (!ok || port < 1 || port > 65535) {
+        invalidValue(section, key, "não é um número de porta (1 a 65535).");
+        return fallback;
+    }
+    return port;
+}
+
+Engine SettingsFile::engine(const QString &section, const QString &key, Engine fallback)
+{
+    Engine engine = fallback;
+    if (has(section, key) && !ConnectionSettings::parseEngine(text(section, key), &engine))
+        invalidValue(section, key, "não é um motor conhecido (sqlite ou postgres).");
+    return engine;
+}
+
+// The first file of the standard places that is there in any form: one that
+// cannot be read is refused, never passed over for the embedded default.
+QString standardFile()
+{
+    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation)) {
+        const QFileInfo candidate(folder + '/' + SiteSettings::fileName());
+        if (candidate.exists() || candidate.isSymLink())
+            return candidate.filePath();
+    }
+    return {};
+}
+
+void fill(SiteSettings &s, SettingsFile &file)
+{
+    ConnectionSettings &c = s.connection;
+    c.engine = file.engine("database", "engine", c.engine);
+    c.folder = file.filled("database", "folder", c.folder);
+    c.host = file.filled("database", "host", c.host);
+    c.port = file.port("database", "port", c.port);
+    c.database = file.filled("database", "name", c.database);
+    c.user = file.text("database", "user");
+    c.password = file.text("database", "password");
+    c.timeZone = file.text("database", "time_zone");
+
+    s.mailRelay = file.text("mail", "relay");
+    s.mailPort = file.port("mail", "port", s.mailPort);
+    s.mailIdentity = file.text("mail", "identity");
+    s.mailPassword = file.text("mail", "password");
+    s.notificationMailbox = file.text("mail", "mailbox");
+    s.notificationPicture = file.text("mail", "picture");
+
+    c.serverName = file.text("system", "server_name");
+}
+
+} // namespace
 
 QString SiteSettings::fileName()
 {
@@ -17,39 +196,37 @@ SiteSettings SiteSettings::load(const QString &explicitFile)
 {
     SiteSettings s;
     s.connection.folder = defaultDataFolder();
-    s.sourceFile = explicitFile.isEmpty()
-                       ? QStandardPaths::locate(QStandardPaths::GenericConfigLocation, fileName())
-                       : explicitFile;
+    s.sourceFile = explicitFile.isEmpty() ? standardFile() : explicitFile;
     if (s.sourceFile.isEmpty())
         return s;
-
-    QSettings ini(s.sourceFile, QSettings::IniFormat);
-    if (ini.status() != QSettings::NoError) {
-        s.problem = QString("Arquivo de configuração ilegível: %1").arg(s.sourceFile);
-        return s;
-    }
-    ini.beginGroup("database");
-    const QString engine = ini.value("engine", "sqlite").toString();
-    if (!ConnectionSettings::parseEngine(engine, &s.connection.engine))
-        s.problem = QString("Motor de banco desconhecido: %1").arg(engine);
-    s.connection.folder = ini.value("folder", s.connection.folder).toString();
-    s.connection.host = ini.value("host", s.connection.host).toString();
-    s.connection.port = ini.value("port", s.connection.port).toInt();
-    s.connection.database = ini.value("name", s.connection.database).toString();
-    s.connection.user = ini.value("user").toString();
-    s.connection.password = ini.value("password").toString();
-    s.connection.timeZone = ini.value("time_zone").toString();
-    ini.endGroup();
-
-    ini.beginGroup("mail");
-    s.mailRelay = ini.value("relay").toString();
-    s.mailPort = ini.value("port", s.mailPort).toInt();
-    s.mailIdentity = ini.value("identity").toString();
-    s.mailPassword = ini.value("password").toString();
-    s.notificationMailbox = ini.value("mailbox").toString();
-    s.notificationPicture = ini.value("picture").toString();
-    ini.endGroup();
-
-    s.connection.serverName = ini.value("system/server_name").toString();
+    SettingsFile file(s.sourceFile);
+    if (file.read())
+        fill(s, file);
+    s.problem = file.problem();
     return s;
+}
+
+SiteSettings SiteSettings::loadNamed(const QString &file)
+{
+    if (!file.isEmpty())
+        return load(file);
+    SiteSettings refused;
+    refused.problem = QStringLiteral("Informe o arquivo de configuração depois de --settings.");
+    return refused;
+}
+
+SiteSettings SiteSettings::fromArguments(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption settings("settings", "Arquivo de configuração do site.", "arquivo");
+    parser.addOption(settings);
+    SiteSettings refused;
+    if (!parser.parse(arguments))
+        refused.problem = parser.errorText();
+    else if (!parser.positionalArguments().isEmpty())
+        refused.problem = QString("Argumento desconhecido: %1. Uso: orvalume [--settings ARQUIVO]")
+                              .arg(parser.positionalArguments().first());
+    else
+        return parser.isSet(settings) ? loadNamed(parser.value(settings)) : load();
+    return refused;
 }

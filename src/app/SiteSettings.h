@@ -3,11 +3,18 @@
 #include "data/ConnectionSettings.h"
 
 #include <QString>
+#include <QStringList>
 
 // The site's settings, read from one INI file that the program never writes:
-// $XDG_CONFIG_HOME/orvalume/orvalume.ini, else orvalume/orvalume.ini in one of
-// $XDG_CONFIG_DIRS. Without a file, the embedded database in
-// $XDG_DATA_HOME/orvalume is used.
+// the file given with "--settings FILE", else $XDG_CONFIG_HOME/orvalume/orvalume.ini,
+// else orvalume/orvalume.ini in one of $XDG_CONFIG_DIRS. Only when there is no
+// file at all is the embedded database in $XDG_DATA_HOME/orvalume used.
+//
+// Values are read as written: everything after "=" on its line, blanks around
+// it dropped, so a password may hold "," ";" "#" or quotes. Comments take whole
+// lines starting with ";" or "#". A file that cannot be read, lacks the
+// [database] section, names an unknown section or key, or holds a value that
+// is not valid is refused with a message naming the file and the key.
 struct SiteSettings {
     ConnectionSettings connection;
 
@@ -24,6 +31,10 @@ struct SiteSettings {
     static QString defaultDataFolder();
     // Reads the file found in the standard places, or the one given.
     static SiteSettings load(const QString &explicitFile = {});
-    // Why the file cannot be used; empty when it can.
+    // Reads the file named on a command line, which must be there.
+    static SiteSettings loadNamed(const QString &file);
+    // The settings of the program's command line: "--settings FILE", or none.
+    static SiteSettings fromArguments(const QStringList &arguments);
+    // Why the settings cannot be used; empty when they can.
     QString problem;
 };

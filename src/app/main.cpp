@@ -18,7 +18,7 @@ int main(int argc, char *argv[])
     RegionalFormats::apply();
     Translations::load(app);
 
-    const SiteSettings settings = SiteSettings::load();
+    const SiteSettings settings = SiteSettings::fromArguments(QApplication::arguments());
     if (!settings.problem.isEmpty()) {
         Messages::warning(settings.problem);
         return 1;

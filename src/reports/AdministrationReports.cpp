@@ -1,5 +1,6 @@
 #include "reports/AdministrationReports.h"
 
+#include "data/TextWidth.h"
 #include "reports/ReportLayouts.h"
 
 namespace {
@@ -113,7 +114,7 @@ ReportDefinition AdministrationReports::users()
 
     r.detail.height = 5;
     r.detail.items = {
-        cell(columns[0], [](const ReportContext &c) { return c.text("nome_unidade").left(40).trimmed(); }),
+        cell(columns[0], [](const ReportContext &c) { return TextWidth::cut(c.text("nome_unidade"), 40).trimmed(); }),
         // SQLite's upper() leaves accented letters alone; the name is capitalised here.
         cell(columns[1], [](const ReportContext &c) {
             return c.text("id_usuario") + " - " + c.text("nome").trimmed().toUpper();

@@ -1,9 +1,9 @@
 #include "reports/PageRenderer.h"
 
-#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <algorithm>
 
 namespace {
 
@@ -46,33 +46,43 @@ void PageRenderer::paintPage(QPainter &painter, const PageModel &model, int page
         paintElement(painter, e, pxPerMm);
 }
 
-void PageRenderer::paintAll(QPagedPaintDevice &device, const PageModel &model, int first, int last)
+bool PageRenderer::paintAll(QPagedPaintDevice &device, const PageModel &model, int first, int last)
 {
-    device.setPageLayout(QPageLayout(QPageSize(model.paper), model.orientation, QMarginsF(0, 0, 0, 0)));
-    QPainter painter(&device);
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const QSizeF paper = device.pageLayout().paintRect(QPageLayout::Millimeter).size();
+    const QSizeF page = model.pageSizeMm();
+    const double scale = std::min({1.0, paper.width() / page.width(), paper.height() / page.height()});
+    first = std::max(first, 0);
     last = last < 0 ? model.pageCount() - 1 : std::min(last, model.pageCount() - 1);
-    for (int page = std::max(first, 0); page <= last; ++page) {
-        if (page > first)
-            device.newPage();
-        paintPage(painter, model, page);
+    for (int index = first; index <= last; ++index) {
+        if (index > first && !device.newPage()) {
+            painter.end();
+            return false;
+        }
+        painter.save();
+        painter.scale(scale, scale);
+        paintPage(painter, model, index);
+        painter.restore();
     }
+    return painter.end();
 }
 
-bool PageRenderer::writePdf(const PageModel &model, const QString &fileName)
+bool PageRenderer::writePdf(const PageModel &model, QIODevice &device)
 {
-    QPdfWriter writer(fileName);
+    QPdfWriter writer(&device);
     writer.setResolution(300);
     writer.setTitle(model.title);
     writer.setCreator(QStringLiteral("Orvalume"));
-    paintAll(writer, model);
-    return QFile::exists(fileName) && QFileInfo(fileName).size() > 0;
+    writer.setPageLayout(QPageLayout(QPageSize(model.paper), model.orientation, QMarginsF(0, 0, 0, 0)));
+    return paintAll(writer, model);
 }
 
-void PageRenderer::print(QPrinter &printer, const PageModel &model)
+bool PageRenderer::print(QPrinter &printer, const PageModel &model)
 {
     printer.setFullPage(true);
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0)
-        paintAll(printer, model, printer.fromPage() - 1, printer.toPage() - 1);
-    else
-        paintAll(printer, model);
+        return paintAll(printer, model, printer.fromPage() - 1, printer.toPage() - 1);
+    return paintAll(printer, model);
 }

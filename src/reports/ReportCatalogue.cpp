@@ -9,17 +9,22 @@
 
 namespace {
 
-QMap<QString, ReportCatalogue::Builder> &builders()
+struct Entry {
+    ReportCatalogue::Builder build;
+    ReportInputs inputs;
+};
+
+QMap<QString, Entry> &entries()
 {
-    static QMap<QString, ReportCatalogue::Builder> all = [] {
-        QMap<QString, ReportCatalogue::Builder> reports;
+    static QMap<QString, Entry> all = [] {
+        QMap<QString, Entry> reports;
         for (const QString &name : CatalogueReports::names())
-            reports.insert(name, [name](const ReportParameters &) { return CatalogueReports::build(name); });
-        reports.insert("026", [](const ReportParameters &) { return AdministrationReports::profiles(); });
-        reports.insert("027", [](const ReportParameters &) { return AdministrationReports::users(); });
-        reports.insert("042", [](const ReportParameters &) { return AdministrationReports::professionals(); });
-        reports.insert("043", [](const ReportParameters &) { return OwnerReports::transferredAnimals(); });
-        reports.insert("049", [](const ReportParameters &) { return OwnerReports::ownersAndAnimals(); });
+            reports.insert(name, {[name](const ReportParameters &) { return CatalogueReports::build(name); }, {}});
+        reports.insert("026", {[](const ReportParameters &) { return AdministrationReports::profiles(); }, {}});
+        reports.insert("027", {[](const ReportParameters &) { return AdministrationReports::users(); }, {}});
+        reports.insert("042", {[](const ReportParameters &) { return AdministrationReports::professionals(); }, {}});
+        reports.insert("043", {[](const ReportParameters &) { return OwnerReports::transferredAnimals(); }, {}});
+        reports.insert("049", {[](const ReportParameters &) { return OwnerReports::ownersAndAnimals(); }, {}});
         return reports;
     }();
     return all;
@@ -27,25 +32,30 @@ QMap<QString, ReportCatalogue::Builder> &builders()
 
 } // namespace
 
-void ReportCatalogue::add(const QString &name, Builder builder)
+void ReportCatalogue::add(const QString &name, Builder builder, ReportInputs inputs)
 {
-    builders().insert(name, std::move(builder));
+    entries().insert(name, {std::move(builder), inputs});
 }
 
 bool ReportCatalogue::contains(const QString &name)
 {
-    return builders().contains(name);
+    return entries().contains(name);
+}
+
+ReportInputs ReportCatalogue::inputs(const QString &name)
+{
+    return entries().value(name).inputs;
 }
 
 QStringList ReportCatalogue::names()
 {
-    return builders().keys();
+    return entries().keys();
 }
 
 ReportDefinition ReportCatalogue::build(const QString &name, const ReportParameters &parameters)
 {
-    const auto found = builders().constFind(name);
-    if (found == builders().constEnd())
+    const auto found = entries().constFind(name);
+    if (found == entries().constEnd())
         throw std::invalid_argument(QString("relatório %1 desconhecido").arg(name).toStdString());
-    return (*found)(parameters);
+    return found->build(parameters);
 }

@@ -12,14 +12,21 @@ struct ReportParameters {
     QDate to;
 };
 
+// Which of those parameters a report uses.
+struct ReportInputs {
+    bool unit = false;
+    bool period = false;
+};
+
 // Every report of the system by its name: the function number of the menu
 // ("029") or, for reports without one, the class name of its report window.
 namespace ReportCatalogue {
 
 using Builder = std::function<ReportDefinition(const ReportParameters &)>;
 
-void add(const QString &name, Builder builder);
+void add(const QString &name, Builder builder, ReportInputs inputs = {});
 bool contains(const QString &name);
+ReportInputs inputs(const QString &name);
 QStringList names();
 ReportDefinition build(const QString &name, const ReportParameters &parameters = {});
 

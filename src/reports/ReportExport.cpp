@@ -2,13 +2,51 @@
 
 #include "reports/PageRenderer.h"
 
-#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
 
 namespace {
 
+// A spreadsheet runs a cell starting with one of these as a formula; a signed
+// number alone stays a number.
+bool readsAsFormula(const QString &value)
+{
+    static const QRegularExpression signedNumber(QStringLiteral("^[+-]\\d[\\d.,]*$"));
+    static const QString formulaStarts = QStringLiteral("=+-@");
+    return !value.isEmpty() && formulaStarts.contains(value.front()) && !signedNumber.match(value).hasMatch();
+}
+
+// Hands every write on to a file whole or not at all. A write that the disk
+// cuts short reports no error, and the PDF writer stops at the first short
+// write without one: the rest is tried again, so that the file fails with the
+// system's reason.
+class WholeWrites : public QIODevice
+{
+public:
+    explicit WholeWrites(QFileDevice &file) : m_file(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        for (qint64 done = 0; done < size;) {
+            const qint64 written = m_file.write(data + done, size - done);
+            if (written <= 0)
+                return -1;
+            done += written;
+        }
+        return size;
+    }
+
+private:
+    QFileDevice &m_file;
+};
+
 QString csvField(QString value)
 {
+    if (readsAsFormula(value))
+        value.prepend('\'');
     if (value.contains(',') || value.contains('"') || value.contains('\n')) {
         value.replace("\"", "\"\"");
         return '"' + value + '"';
@@ -67,15 +105,34 @@ QString ReportExport::html(const PageModel &model)
     return out + "</table>\n</body></html>\n";
 }
 
-bool ReportExport::save(const PageModel &model, Format format, const QString &fileName)
+bool ReportExport::write(const PageModel &model, Format format, QIODevice &device)
 {
     if (format == Format::Pdf)
-        return PageRenderer::writePdf(model, fileName);
+        return PageRenderer::writePdf(model, device);
     if (!model.exportsText)
         return false;
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const QByteArray content =
+        (format == Format::Text ? text(model) : format == Format::Csv ? csv(model) : html(model)).toUtf8();
+    return device.write(content) == content.size();
+}
+
+bool ReportExport::save(const PageModel &model, Format format, const QString &fileName, QString *why)
+{
+    const auto refuse = [why](const QString &reason) {
+        if (why)
+            *why = reason;
         return false;
-    const QString content = format == Format::Text ? text(model) : format == Format::Csv ? csv(model) : html(model);
-    return file.write(content.toUtf8()) >= 0;
+    };
+    if (format != Format::Pdf && !model.exportsText)
+        return refuse(QStringLiteral("Este relatório só é gravado como PDF."));
+    // Unbuffered, so that every failed write shows at once with its reason:
+    // the commit would not see a buffer that never reached the disk. Without
+    // a commit the file beside the named one goes away with `file`.
+    QSaveFile file(fileName);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        WholeWrites device(file);
+        if (write(model, format, device) && file.error() == QFileDevice::NoError && file.commit())
+            return true;
+    }
+    return refuse(QString("Não foi possível gravar o arquivo %1: %2").arg(fileName, file.errorString()));
 }

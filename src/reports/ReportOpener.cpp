@@ -31,7 +31,7 @@ ReportPreview *ReportOpener::preview(TdtmPrincipal &module, const QString &name,
             return nullptr;
         return new ReportPreview(model, parent);
     } catch (const DbError &e) {
-        Messages::information(definition.failureMessage.isEmpty() ? e.message() : definition.failureMessage);
+        Messages::error(definition.failureMessage.isEmpty() ? e.message() : definition.failureMessage);
         return nullptr;
     }
 }

@@ -93,15 +93,16 @@ void ReportPreview::setupPrinter()
 void ReportPreview::printReport()
 {
     QPrintDialog dialog(m_printer.get(), this);
-    if (dialog.exec() == QDialog::Accepted)
-        PageRenderer::print(*m_printer, m_model);
+    if (dialog.exec() == QDialog::Accepted && !PageRenderer::print(*m_printer, m_model))
+        Messages::error(QStringLiteral("Não foi possível imprimir o relatório."));
 }
 
 bool ReportPreview::saveAs(const QString &fileName)
 {
     ReportExport::Format format;
-    if (!ReportExport::formatOf(fileName, &format) || !ReportExport::save(m_model, format, fileName)) {
-        Messages::error(QStringLiteral("Não foi possível gravar o arquivo ") + fileName);
+    QString why = QStringLiteral("Não foi possível gravar o arquivo ") + fileName;
+    if (!ReportExport::formatOf(fileName, &format) || !ReportExport::save(m_model, format, fileName, &why)) {
+        Messages::error(why);
         return false;
     }
     return true;

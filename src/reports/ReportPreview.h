@@ -19,6 +19,8 @@ public:
     ~ReportPreview() override;
 
     const PageModel &model() const { return m_model; }
+    // The printer with the paper and orientation last chosen in the printer setup.
+    QPrinter &printer() { return *m_printer; }
     int currentPage() const;
     bool saveAs(const QString &fileName);
 

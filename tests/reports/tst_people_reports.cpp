@@ -87,6 +87,8 @@ private slots:
         QVERIFY(QSqlQuery(db->orva().database()).exec("ALTER TABLE perfil RENAME TO perfil_guardado"));
         Messages::Recorder messages;
         QCOMPARE(ReportOpener::preview(*db, "027"), nullptr);
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().first().kind, Messages::Kind::Error);
         QCOMPARE(messages.lastText(), QString("Erro ao executar relatório."));
     }
 

@@ -2,10 +2,83 @@
 #include "reports/ReportExport.h"
 #include "reports/ReportGenerator.h"
 #include "reports/ReportLayouts.h"
+#include "reports/ReportPreview.h"
+#include "widgets/Messages.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QPageSetupDialog>
+#include <QPdfDocument>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRadioButton>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
+
+// Files may grow to a few bytes only, as on a full disk: a write beyond fails
+// instead of ending the process.
+class FullDisk
+{
+public:
+    FullDisk()
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit full = m_previous;
+        full.rlim_cur = 1024;
+        setrlimit(RLIMIT_FSIZE, &full);
+    }
+    ~FullDisk() { setrlimit(RLIMIT_FSIZE, &m_previous); }
+    FullDisk(const FullDisk &) = delete;
+    FullDisk &operator=(const FullDisk &) = delete;
+
+private:
+    rlimit m_previous;
+};
+
+// Two A4 pages and some hundred printed lines: more than a full disk takes.
+PageModel twoPages()
+{
+    PageModel model;
+    model.code = "RELTST";
+    model.title = "Teste";
+    PageElement heading;
+    heading.rect = QRectF(10, 10, 100, 6);
+    heading.text = "Orvalume - ORVA";
+    model.pages = {{heading}, {heading}};
+    for (int i = 0; i < 300; ++i)
+        model.lines.append({QString("linha %1").arg(i), "ESPÉCIE DE TESTE"});
+    return model;
+}
+
+QByteArray contentOf(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+template <typename Window>
+Window *openWindow()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<Window *>(window); found && found->isVisible())
+            return found;
+    }
+    return nullptr;
+}
+
+void trigger(QWidget &window, const QString &caption)
+{
+    for (QAction *action : window.findChildren<QAction *>()) {
+        if (action->text() == caption)
+            return action->trigger();
+    }
+    QFAIL(qPrintable("no action " + caption));
+}
 
 // A small report: page header and footer, one group on "grupo" with a running
 // count in its footer, a detail line, and a summary with the record count.
@@ -142,6 +215,110 @@ private slots:
         QVERIFY(!ReportExport::save(model, ReportExport::Format::Csv, dir.filePath("x.csv")));
         model.pages = {{}};
         QVERIFY(ReportExport::save(model, ReportExport::Format::Pdf, dir.filePath("x.pdf")));
+    }
+
+    void csvKeepsWhatReadsAsAFormulaAsText_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("negative number") << "-5" << "-5";
+        QTest::newRow("signed decimal") << "+1.234,50" << "\"+1.234,50\"";
+        QTest::newRow("dash and text") << "-x" << "'-x";
+        QTest::newRow("formula") << "=SUM(1)" << "'=SUM(1)";
+        QTest::newRow("plus") << "+A1" << "'+A1";
+        QTest::newRow("at") << "@SUM(A1)" << "'@SUM(A1)";
+        QTest::newRow("number then command") << "-2+3+cmd|' /C calc'!A0" << "'-2+3+cmd|' /C calc'!A0";
+        QTest::newRow("quoted as well") << "=HYPERLINK(\"x\",\"y\")" << "\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\"";
+        QTest::newRow("inside the text") << "JOÃO = MARIA" << "JOÃO = MARIA";
+        QTest::newRow("spaced dash") << " - " << " - ";
+    }
+
+    void csvKeepsWhatReadsAsAFormulaAsText()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, written);
+        PageModel model;
+        model.lines = {{"1", cell}};
+        QCOMPARE(ReportExport::csv(model), "1," + written + "\n");
+    }
+
+    void aFailedWriteKeepsThePreviousFileAndLeavesNoPartialOne_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const QString name : {"lista.pdf", "lista.txt", "lista.csv", "lista.htm"})
+            QTest::newRow(qPrintable(name)) << name;
+    }
+
+    void aFailedWriteKeepsThePreviousFileAndLeavesNoPartialOne()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(name);
+        QFile previous(target);
+        QVERIFY(previous.open(QIODevice::WriteOnly) && previous.write("anterior") == 8);
+        previous.close();
+        ReportExport::Format format;
+        QVERIFY(ReportExport::formatOf(target, &format));
+
+        QString why;
+        {
+            FullDisk full;
+            QVERIFY(!ReportExport::save(twoPages(), format, target, &why));
+        }
+        QVERIFY2(why.contains(target), qPrintable(why));
+        QCOMPARE(contentOf(target), QByteArray("anterior"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+
+        QVERIFY(ReportExport::save(twoPages(), format, target));
+        QVERIFY(contentOf(target).size() > 1024);
+    }
+
+    void thePreviewTellsOfAFailedSaveAsAnError()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("lista.csv");
+        ReportPreview preview(twoPages());
+        Messages::Recorder messages;
+        {
+            FullDisk full;
+            QVERIFY(!preview.saveAs(target));
+        }
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().first().kind, Messages::Kind::Error);
+        QVERIFY2(messages.lastText().contains(target), qPrintable(messages.lastText()));
+        QVERIFY(!QFile::exists(target));
+    }
+
+    void thePaperChosenInThePrinterSetupIsThePaperPrinted()
+    {
+        QTemporaryDir dir;
+        ReportPreview preview(twoPages());
+        preview.printer().setOutputFormat(QPrinter::PdfFormat);
+        preview.printer().setOutputFileName(dir.filePath("impresso.pdf"));
+
+        bool chosen = false;
+        QTimer::singleShot(0, [&] {
+            QPageSetupDialog *setup = openWindow<QPageSetupDialog>();
+            QVERIFY(setup);
+            auto *paper = setup->findChild<QComboBox *>("pageSizeCombo");
+            QVERIFY(paper);
+            for (int i = 0; i < paper->count(); ++i) {
+                if (paper->itemData(i).value<QPageSize>().id() == QPageSize::Letter)
+                    paper->setCurrentIndex(i);
+            }
+            setup->findChild<QRadioButton *>("landscape")->click();
+            setup->accept();
+            chosen = true;
+        });
+        trigger(preview, "Configurar impressora...");
+        QVERIFY(chosen);
+        QTimer::singleShot(0, [&] { openWindow<QPrintDialog>()->accept(); });
+        trigger(preview, "Imprimir...");
+
+        QPdfDocument printed;
+        QCOMPARE(printed.load(dir.filePath("impresso.pdf")), QPdfDocument::Error::None);
+        QCOMPARE(printed.pageCount(), 2);
+        QCOMPARE(printed.pagePointSize(1).toSize(), QSize(792, 612));  // Letter, landscape
     }
 };
 

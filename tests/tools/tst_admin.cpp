@@ -1,8 +1,18 @@
 #include "TestDatabase.h"
 
+#include "app/Startup.h"
+#include "data/PasswordDigest.h"
+#include "data/Statement.h"
+#include "widgets/Messages.h"
+
+#include <QDir>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -21,22 +31,73 @@ class TestAdmin : public QObject
     Result admin(const QStringList &arguments)
     {
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", home.filePath("config"));  // no site settings file
-        env.insert("XDG_DATA_HOME", home.filePath("data"));
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(environment(home.filePath("data")));
         process.start(ORVALUME_ADMIN, arguments);
         process.waitForFinished(120000);
         return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError())};
     }
 
-    QStringList target()
+    // A new database on the server asks for ADMIN's first password.
+    QString adminPasswordFile()
+    {
+        QFile file(home.filePath("senha-admin"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write("Sê;nh@ forte\n");
+        return file.fileName();
+    }
+
+    // The database called name: a folder of the embedded engine, or a
+    // database on the test server.
+    QStringList target(const QString &name = "banco")
     {
         if (TestDatabase::engine() == Engine::Sqlite)
-            return {"--engine", "sqlite", "--folder", home.filePath("banco")};
+            return {"--engine", "sqlite", "--folder", home.filePath(name)};
         const ConnectionSettings s = TestDatabase::currentSettings();
         return {"--engine", "postgres", "--host", s.host, "--port", QString::number(s.port), "--user", s.user,
-                "--database", QString("admin_%1").arg(QCoreApplication::applicationPid())};
+                "--database", databaseName(name), "--admin-password-file", adminPasswordFile()};
+    }
+
+    static QString databaseName(const QString &name = "banco")
+    {
+        return QString("admin_%1_%2").arg(QCoreApplication::applicationPid()).arg(name);
+    }
+
+    ConnectionSettings settingsOf(const QString &name)
+    {
+        ConnectionSettings s = TestDatabase::currentSettings();
+        s.folder = home.filePath(name);
+        s.database = databaseName(name);
+        return s;
+    }
+
+    // Starts a process and kills it after the given time, as a power cut would.
+    static void startAndKill(const QString &program, const QStringList &arguments, const QProcessEnvironment &env,
+                             int afterMs)
+    {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(program, arguments);
+        process.waitForStarted();
+        QTest::qWait(afterMs);
+        process.kill();
+        process.waitForFinished();
+    }
+
+    // No site settings file: the embedded default lives under dataHome.
+    QProcessEnvironment environment(const QString &dataHome)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        env.insert("XDG_DATA_HOME", dataHome);
+        return env;
+    }
+
+    // The database the tool made, as the program sees it.
+    std::unique_ptr<TdtmPrincipal> openCreated()
+    {
+        const ConnectionSettings s = settingsOf("banco");
+        auto module = std::make_unique<TdtmPrincipal>(s, "#created");
+        return module->open() ? std::move(module) : nullptr;
     }
 
 private slots:
@@ -52,6 +113,136 @@ private slots:
         const Result checked = admin(target() << "check");
         QVERIFY2(checked.exitCode == 0, qPrintable(checked.output));
         QVERIFY(admin(target() << "version").output.contains("Versão do esquema: 1"));
+    }
+
+    // The embedded database keeps the demo logins and is private to its owner;
+    // a server gets ADMIN alone, with the password its administrator gave.
+    void aNewDatabaseGetsItsLoginsAndKeepsItsFilesPrivate()
+    {
+        const bool server = TestDatabase::engine() == Engine::Postgres;
+        if (server) {
+            QStringList withoutPassword = target();
+            withoutPassword.removeLast();
+            withoutPassword.removeLast();
+            const QString other = QString("admin_sem_senha_%1").arg(QCoreApplication::applicationPid());
+            withoutPassword[withoutPassword.indexOf("--database") + 1] = other;
+            const Result refused = admin(withoutPassword << "create");
+            QCOMPARE(refused.exitCode, 2);
+            QVERIFY2(refused.output.contains("--admin-password-file"), qPrintable(refused.output));
+        }
+        const Result created = admin(target() << "create");
+        QVERIFY2(created.exitCode == 0, qPrintable(created.output));
+        auto module = openCreated();
+        QVERIFY(module);
+        Statement logins(module->orva(), "SELECT Login, senha_crip FROM usuario ORDER BY Id_Usuario");
+        logins.exec();
+        QMap<QString, QString> digests;
+        while (logins.next())
+            digests.insert(logins.value(0).toString().trimmed(), logins.value(1).toString());
+        if (server) {
+            QCOMPARE(digests.keys(), QStringList{"ADMIN"});
+            QCOMPARE(digests.value("ADMIN"), PasswordDigest::of(QString::fromUtf8("Sê;nh@ forte")));
+            return;
+        }
+        QCOMPARE(digests.keys(), QStringList({"ADMIN", "ATENDENTE"}));
+        QCOMPARE(digests.value("ADMIN"), PasswordDigest::of("ADMIN"));
+        const QFileDevice::Permissions groupOrOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                       | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                       | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        const QDir folder(home.filePath("banco"));
+        for (const char *file : {".", "orva.db", "padrao.db", "tezvo.db"})
+            QVERIFY2(!(QFile::permissions(folder.filePath(file)) & groupOrOthers), file);
+    }
+
+    // Killed at any moment, a creation is completed by the next: on the
+    // embedded engine by the program's next start, which also loads the demo
+    // that a killed first start did not finish.
+    void anInterruptedCreationIsCompletedByTheNextOne_data()
+    {
+        QTest::addColumn<int>("afterMs");
+        for (int ms : {30, 80, 150, 250, 400, 800})
+            QTest::addRow("%d ms", ms) << ms;
+    }
+
+    void anInterruptedCreationIsCompletedByTheNextOne()
+    {
+        QFETCH(int, afterMs);
+        const QString name = QString("cortado%1").arg(afterMs);
+        const bool embedded = TestDatabase::engine() == Engine::Sqlite;
+        if (embedded) {
+            const QString dataHome = home.filePath(name + "-home");
+            startAndKill(ORVALUME_PROGRAM, {}, environment(dataHome), afterMs);
+            ConnectionSettings desk = settingsOf(name);
+            desk.folder = dataHome + "/orvalume";
+            Messages::Recorder messages;
+            TdtmPrincipal module(desk, "#" + name);
+            QVERIFY2(Startup::openDatabase(module), qPrintable(messages.lastText()));
+            QVERIFY(Statement(module.orva(), "SELECT count(*) FROM proprietario").scalar().toInt() > 0);
+            QVERIFY(Statement(module.padrao(), "SELECT count(*) FROM Logradouro").scalar().toInt() > 0);
+            const Result checked = admin({"--engine", "sqlite", "--folder", desk.folder, "check"});
+            QVERIFY2(checked.exitCode == 0, qPrintable(checked.output));
+            return;
+        }
+        startAndKill(ORVALUME_ADMIN, target(name) << "create", environment(home.filePath("data")), afterMs);
+        const Result created = admin(target(name) << "create");
+        QVERIFY2(created.exitCode == 0, qPrintable(created.output));
+        const Result checked = admin(target(name) << "check");
+        QVERIFY2(checked.exitCode == 0, qPrintable(checked.output));
+    }
+
+    // A server database in another encoding would cut accented names short.
+    void aDatabaseThatIsNotUtf8IsRefused()
+    {
+        if (TestDatabase::engine() != Engine::Postgres)
+            return;  // the embedded engine keeps text as Unicode
+        const ConnectionSettings s = settingsOf("latin");
+        {
+            QSqlDatabase server = QSqlDatabase::addDatabase("QPSQL", "latin_maker");
+            server.setHostName(s.host);
+            server.setPort(s.port);
+            server.setUserName(s.user);
+            server.setDatabaseName("postgres");
+            QVERIFY(server.open());
+            QSqlQuery make(server);
+            QVERIFY(make.exec(QString("CREATE DATABASE %1 ENCODING 'SQL_ASCII' TEMPLATE template0").arg(s.database)));
+        }
+        QSqlDatabase::removeDatabase("latin_maker");
+        const Result refused = admin(target("latin") << "create");
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.output.contains("SQL_ASCII") && refused.output.contains("UTF8"), qPrintable(refused.output));
+
+        Messages::Recorder messages;
+        TdtmPrincipal module(s, "#latin");
+        QVERIFY(!Startup::openDatabase(module));
+        QVERIFY(messages.lastText().contains("SQL_ASCII"));
+    }
+
+    // Two at once: the second waits for the first and finds its work done.
+    void creationsAndDemoLoadsAtOnceWaitForEachOther()
+    {
+        const QStringList arguments = target("juntos");
+        QProcess first, second;
+        for (QProcess *p : {&first, &second}) {
+            p->setProcessEnvironment(environment(home.filePath("data")));
+            p->setProcessChannelMode(QProcess::MergedChannels);
+            p->start(ORVALUME_ADMIN, QStringList(arguments) << "create");
+        }
+        for (QProcess *p : {&first, &second}) {
+            QVERIFY(p->waitForFinished(120000));
+            QVERIFY2(p->exitCode() == 0, p->readAll().constData());
+        }
+        for (QProcess *p : {&first, &second})
+            p->start(ORVALUME_ADMIN, QStringList(arguments) << "demo");
+        QList<int> codes;
+        QString said;
+        for (QProcess *p : {&first, &second}) {
+            QVERIFY(p->waitForFinished(120000));
+            codes << p->exitCode();
+            said += QString::fromUtf8(p->readAll());
+        }
+        std::sort(codes.begin(), codes.end());
+        QCOMPARE(codes, QList<int>({0, 1}));
+        QVERIFY2(said.contains("já tem proprietários"), qPrintable(said));
     }
 
     void demoGoesOnlyIntoADatabaseWithoutOwners()
@@ -90,6 +281,77 @@ private slots:
         const Result result = admin(arguments);
         QCOMPARE(result.exitCode, exitCode);
         QVERIFY2(result.output.contains(message), qPrintable(result.output));
+    }
+
+    void badSiteSettingsAreRefusedNamingTheFile()
+    {
+        const QString missing = home.filePath("faltando.ini");
+        const QString misspelt = home.filePath("databse.ini");
+        QFile file(misspelt);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("[databse]\nengine=sqlite\n") > 0);
+        file.close();
+        for (const QString &settings : {missing, misspelt}) {
+            const Result result = admin({"--settings", settings, "version"});
+            QCOMPARE(result.exitCode, 2);
+            QVERIFY2(result.output.contains(settings), qPrintable(result.output));
+        }
+    }
+
+    void aReportRefusesTheOptionsItDoesNotTake_data()
+    {
+        QTest::addColumn<QStringList>("option");
+        QTest::newRow("unit") << QStringList{"--unit", "3"};
+        QTest::newRow("from") << QStringList{"--from", "01/01/2020"};
+        QTest::newRow("to") << QStringList{"--to", "31/12/2020"};
+    }
+
+    void aReportRefusesTheOptionsItDoesNotTake()
+    {
+        QFETCH(QStringList, option);
+        const QString output = home.filePath("especies.csv");
+        const Result result = admin(target("relatorio") << "report" << "029" << option << "--out" << output);
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.output.contains("não usa a opção " + option.first()), qPrintable(result.output));
+        QVERIFY(!QFile::exists(output));
+    }
+
+    // The disk fills up while the report is written: the tool fails and the
+    // previous file stays.
+    void aReportThatCannotBeWrittenFailsAndKeepsThePreviousFile()
+    {
+        for (const QString command : {"create", "demo"}) {
+            const Result result = admin(target("relatorio") << command);
+            QVERIFY2(result.exitCode == 0, qPrintable(result.output));
+        }
+        QTemporaryDir folder;
+        const QString output = folder.filePath("proprietarios.pdf");
+        QFile previous(output);
+        QVERIFY(previous.open(QIODevice::WriteOnly) && previous.write("anterior") == 8);
+        previous.close();
+
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        process.setProcessEnvironment(env);
+        process.setChildProcessModifier([] {
+            // Room for the embedded database's shared memory file (32 KiB), not for the report.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit full{40 * 1024, RLIM_INFINITY};
+            setrlimit(RLIMIT_FSIZE, &full);
+        });
+        process.start(ORVALUME_ADMIN, target("relatorio") << "report" << "049" << "--out" << output);
+        QVERIFY(process.waitForFinished(120000));
+        const QString printed = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY2(printed.contains("Não foi possível gravar o arquivo " + output), qPrintable(printed));
+        QVERIFY(previous.open(QIODevice::ReadOnly));
+        QCOMPARE(previous.readAll(), QByteArray("anterior"));
+        previous.close();
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"proprietarios.pdf"});
+
+        const Result written = admin(target("relatorio") << "report" << "049" << "--out" << output);
+        QVERIFY2(written.exitCode == 0, qPrintable(written.output));
+        QVERIFY(QFileInfo(output).size() > 40 * 1024);
     }
 };
 
