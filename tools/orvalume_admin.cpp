@@ -5,6 +5,7 @@
 #include "Secrets.h"
 #include "data/DatabaseSetup.h"
 #include "data/DbError.h"
+#include "data/PasswordDigest.h"
 #include "data/SchemaMigrator.h"
 #include "data/SchemaSnapshot.h"
 #include "data/SetupLock.h"
@@ -262,6 +263,10 @@ bool initialLogins(TdtmPrincipal &module, const Options &options, InitialLogins 
     }
     if (password.trimmed().isEmpty()) {
         err() << "A senha inicial do usuário ADMIN não pode ser vazia.\n";
+        return false;
+    }
+    if (!PasswordDigest::isEncodable(password)) {
+        err() << "A senha contém caracteres não permitidos.\n";
         return false;
     }
     logins->administratorPassword = password;

@@ -1,13 +1,20 @@
 #include "export/TfrmTallivoPrincipal.h"
 
 #include "data/RecordSet.h"
+#include "widgets/EnterAsTab.h"
 #include "widgets/FieldRows.h"
 #include "widgets/MaintenanceWindow.h"
 
+#include <QAction>
+#include <QButtonGroup>
 #include <QComboBox>
-#include <QLabel>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
 #include <QStackedWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,29 +54,74 @@ MaintenanceDescription describe(const Catalogue &c)
     return d;
 }
 
+// A catalogue shown inside this window: its toolbar and its page button give
+// way to the window's own.
+void embed(MaintenanceWindow *catalogue)
+{
+    catalogue->layout()->setContentsMargins(0, 0, 0, 0);
+    catalogue->findChild<QToolBar *>()->hide();
+    for (QToolButton *pageButton : catalogue->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
+        pageButton->hide();
+}
+
+// The history comes after the fields in tab order, so that the table chosen
+// leads to them. Set once the catalogue is inside this window: on its own, the
+// grid already followed the last field round the window's circle.
+void putHistoryAfterFields(MaintenanceWindow *catalogue)
+{
+    QWidget::setTabOrder(catalogue->field(catalogue->description().fields.last().column), catalogue->grid());
+}
+
+// The window's one page, shown as the flat page buttons of the catalogues.
+QToolButton *pageButton(const QString &title, QWidget *window)
+{
+    auto *button = new QToolButton;
+    button->setText(title);
+    button->setCheckable(true);
+    button->setChecked(true);
+    button->setAutoRaise(true);
+    (new QButtonGroup(window))->addButton(button);  // stays pressed
+    return button;
+}
+
 } // namespace
 
 TfrmTallivoPrincipal::TfrmTallivoPrincipal(TdtmPrincipal &module, QWidget *parent)
-    : QWidget(parent), m_tables(new QComboBox), m_catalogues(new QStackedWidget)
+    : QWidget(parent), m_toolbar(new QToolBar), m_tables(new QComboBox), m_catalogues(new QStackedWidget)
 {
     setObjectName(QStringLiteral("TfrmTallivoPrincipal"));
     setWindowTitle(QStringLiteral("Tabelas auxiliares"));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (const Catalogue &c : catalogues) {
         m_tables->addItem(QString::fromUtf8(c.item));
         auto *window = new MaintenanceWindow(module, describe(c));
         window->setLocked(true);
+        embed(window);
         m_windows << window;
         m_catalogues->addWidget(window);
     }
     m_tables->setCurrentIndex(-1);
 
-    auto *chooser = new QHBoxLayout;
-    chooser->addWidget(FieldRows::caption(QStringLiteral("&Selecione uma tabela:"), m_tables));
-    chooser->addWidget(m_tables, 1);
+    // "Principal": the choice of table above the chosen catalogue's fields.
+    auto *chooser = new QWidget;
+    auto *chooserRow = new QHBoxLayout(chooser);
+    chooserRow->setContentsMargins(0, 0, 0, 0);
+    chooserRow->addWidget(FieldRows::caption(QStringLiteral("&Selecione uma tabela:"), m_tables));
+    chooserRow->addWidget(m_tables, 1);
+    EnterAsTab::install(chooser);
+    auto *tabs = new QHBoxLayout;
+    tabs->addWidget(pageButton(QStringLiteral("Principal"), this));
+    tabs->addStretch();
+
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(chooser);
+    layout->addWidget(m_toolbar);
+    layout->addLayout(tabs);
+    layout->addWidget(chooser);
     layout->addWidget(m_catalogues, 1);
     resize(760, 560);
+    for (MaintenanceWindow *catalogue : m_windows)
+        putHistoryAfterFields(catalogue);
+    showActionsOf(current());
 
     connect(m_tables, &QComboBox::currentIndexChanged, this, &TfrmTallivoPrincipal::choose);
 }
@@ -77,6 +129,17 @@ TfrmTallivoPrincipal::TfrmTallivoPrincipal(TdtmPrincipal &module, QWidget *paren
 MaintenanceWindow &TfrmTallivoPrincipal::current() const
 {
     return *m_windows.at(m_catalogues->currentIndex());
+}
+
+// The toolbar, and the keys anywhere in the window, act on this catalogue.
+void TfrmTallivoPrincipal::showActionsOf(MaintenanceWindow &catalogue)
+{
+    for (QAction *action : m_toolbar->actions())
+        removeAction(action);
+    m_toolbar->clear();
+    const QList<QAction *> actions = catalogue.findChild<QToolBar *>()->actions();
+    m_toolbar->addActions(actions);
+    addActions(actions);
 }
 
 // Another table abandons any pending edit of the one left.
@@ -87,6 +150,7 @@ void TfrmTallivoPrincipal::choose(int index)
     current().cancelRow();
     m_catalogues->setCurrentIndex(index);
     setWindowTitle(m_tables->itemText(index));
+    showActionsOf(current());
     current().setLocked(false);
     current().refreshList();
 }

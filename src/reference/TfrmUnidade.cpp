@@ -1,7 +1,6 @@
 #include "reference/TfrmUnidade.h"
 
 #include "reference/UnitSearchWindow.h"
-#include "widgets/ChildWindows.h"
 
 namespace {
 
@@ -38,9 +37,7 @@ MaintenanceDescription TfrmUnidade::describe()
     d.opensEmpty = true;
     d.sortableGrid = true;
     d.sortFailure = QStringLiteral("Não foi possível ordenar por este campo.");
-    d.search = [](MaintenanceWindow &window) {
-        ChildWindows::showBeside(&window, new UnitSearchWindow(window.module(), window));
-    };
+    d.search = [](MaintenanceWindow &window) { UnitSearchWindow::open(window.module(), window); };
     return d;
 }
 

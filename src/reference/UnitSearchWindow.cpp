@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 #include "data/RecordSet.h"
+#include "widgets/ChildWindows.h"
 #include "widgets/FieldRows.h"
 #include "widgets/MaintenanceWindow.h"
 #include "widgets/ReadOnlyGrid.h"
@@ -12,6 +13,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QTableView>
 
 namespace {
@@ -54,6 +56,21 @@ UnitSearchWindow::UnitSearchWindow(TdtmPrincipal &module, MaintenanceWindow &ope
 }
 
 UnitSearchWindow::~UnitSearchWindow() = default;
+
+UnitSearchWindow *UnitSearchWindow::open(TdtmPrincipal &module, MaintenanceWindow &opener)
+{
+    auto *search = new UnitSearchWindow(module, opener);
+    ChildWindows::showBeside(&opener, search);
+    // A frame of the workspace takes the buttons of the window it holds.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(search->parentWidget())) {
+        const QRect placed = frame->geometry();
+        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                              | (search->windowFlags() & ~Qt::WindowType_Mask));
+        frame->setGeometry(placed);
+        frame->show();
+    }
+    return search;
+}
 
 // The first row whose code or name begins with the text, letter case counting.
 void UnitSearchWindow::moveToTyped()

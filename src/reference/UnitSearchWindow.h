@@ -19,6 +19,9 @@ public:
     UnitSearchWindow(TdtmPrincipal &module, MaintenanceWindow &opener, QWidget *parent = nullptr);
     ~UnitSearchWindow() override;
 
+    // Opens one beside the unit window, with close and maximise buttons only.
+    static UnitSearchWindow *open(TdtmPrincipal &module, MaintenanceWindow &opener);
+
     QComboBox *fieldList() const { return m_field; }
     QLineEdit *textField() const { return m_text; }
     QTableView *grid() const { return m_grid; }

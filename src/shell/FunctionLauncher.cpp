@@ -8,6 +8,7 @@
 #include "widgets/Messages.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -23,6 +24,17 @@ QHash<QString, Registration> &registry()
     static QHash<QString, Registration> windows;
     return windows;
 }
+
+// Keeps a child window where it was placed: its frame takes no drag, so its
+// title bar moves nothing and its border resizes nothing.
+class FixedInPlace : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::MouseMove; }
+};
 
 QVariant numberOrNull(const QString &text)
 {
@@ -72,7 +84,10 @@ void FunctionLauncher::showChild(QWidget *window, Placement placement)
     frame->setAttribute(Qt::WA_DeleteOnClose);
     if (placement == Placement::CentredChild) {
         frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        frame->setSystemMenu(nullptr);
         frame->adjustSize();
+        frame->setFixedSize(frame->size());
+        frame->installEventFilter(new FixedInPlace(frame));
         const QRect area = m_workspace->viewport()->rect();
         frame->move(area.center() - frame->rect().center());
     }

@@ -3,6 +3,7 @@
 #include "data/Statement.h"
 #include "data/Transaction.h"
 
+#include <QScreen>
 #include <QTableView>
 
 MaintenanceDescription TfrmFrmSistema::describe()
@@ -22,8 +23,10 @@ MaintenanceDescription TfrmFrmSistema::describe()
     d.validations = {MaintenanceValidation::filled("Nome", "Falta preencher o nome do formulário!")};
     d.deletion.question = QStringLiteral("Você esta preste a deletar o formulário nº: %1\r deseje continuar?");
     // The profiles' rights to a deleted form go with it, or the next form,
-    // which takes the same key, would inherit them.
+    // which takes the same key, would inherit them. The form table's lock
+    // comes first, as in the profile's save, which writes rights under it.
     d.deletion.dependents = [](Transaction &tx, const QVariant &key) {
+        tx.lock("form");
         Statement rights(tx.connection(), "DELETE FROM perfil_form WHERE Id_Form = :form");
         rights.bind(":form", key);
         rights.exec();
@@ -38,4 +41,5 @@ TfrmFrmSistema::TfrmFrmSistema(TdtmPrincipal &module, QWidget *parent) : Mainten
     setObjectName(QStringLiteral("TfrmFrmSistema"));
     grid()->setColumnHidden(0, true);
     resize(720, 480);
+    move(screen()->availableGeometry().center() - rect().center());
 }

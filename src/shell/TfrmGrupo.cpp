@@ -7,6 +7,7 @@
 #include "data/Transaction.h"
 #include "shell/LocateSearchWindow.h"
 #include "widgets/ChildWindows.h"
+#include "widgets/EnterAsTab.h"
 #include "widgets/FieldRows.h"
 #include "widgets/Messages.h"
 #include "widgets/ReadOnlyGrid.h"
@@ -18,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -27,6 +29,23 @@ enum ListColumn { Code, Type, Name, FirstFlag, Description = FirstFlag + 5 };
 const char *flagColumns[] = {"Visualizar", "Incluir", "Alterar", "Excluir", "Imprimir"};
 const QString notEditing = QStringLiteral("É necessário que o arquivo esteja no modo de inserção ou edição para incluir "
                                           "ou excluir um novo formulário ou relatório.");
+const QString success = QStringLiteral("Operação realizada com sucesso!");
+
+QString droppedMessage(const QStringList &forms)
+{
+    return QStringLiteral("As permissões destes formulários não foram gravadas, pois eles foram excluídos: ")
+           + forms.join(", ");
+}
+
+QSet<qint64> existingForms(const Connection &connection)
+{
+    Statement q(connection, "SELECT Id_Form FROM form");
+    q.exec();
+    QSet<qint64> forms;
+    while (q.next())
+        forms.insert(q.value(0).toLongLong());
+    return forms;
+}
 
 QString typeName(const QString &type)
 {
@@ -67,7 +86,9 @@ TfrmGrupo::TfrmGrupo(TdtmPrincipal &module, QWidget *parent)
 {
     setObjectName(QStringLiteral("TfrmGrupo"));
     addToPage(1, buildPermissionPage(), 1);
-    resize(820, 560);
+    EnterAsTab::install(this);
+    // Wide enough for every action of the toolbar.
+    resize(sizeHint().expandedTo(QSize(820, 560)));
 
     rows().setWriteCheck([](Transaction &tx, const RecordSet &profile) {
         if (profile.state() != RecordSet::State::Inserting)
@@ -142,7 +163,7 @@ void TfrmGrupo::loadForms(const QString &type)
             q.bind(":type", type);
         q.exec();
         while (q.next()) {
-            m_forms->addItem(q.value(1).toString(), q.value(0));
+            m_forms->addItem(q.value(1).toString().toUpper(), q.value(0));
             m_forms->setItemData(m_forms->count() - 1, q.value(3).toString(), Qt::ToolTipRole);
         }
     } catch (const DbError &e) {
@@ -237,8 +258,23 @@ void TfrmGrupo::removeForm()
     m_list->removeRow(row);
 }
 
-void TfrmGrupo::writePermissions(Transaction &tx, const QVariant &profile)
+// Writes the list as the profile's rows, leaving out the forms deleted since
+// they were listed (they leave the list too) and naming them. The caller
+// holds the form table's lock, so no form goes while its rows are written.
+QStringList TfrmGrupo::writePermissions(Transaction &tx, const QVariant &profile)
 {
+    const QSet<qint64> forms = existingForms(tx.connection());
+    QStringList dropped;
+    for (int row = m_list->rowCount() - 1; row >= 0; --row) {
+        const qint64 form = m_list->item(row, Code)->text().toLongLong();
+        if (forms.contains(form))
+            continue;
+        dropped.prepend(QString("%1 - %2").arg(form, 3, 10, QChar('0')).arg(m_list->item(row, Name)->text()));
+        m_list->removeRow(row);
+    }
+    if (m_list->rowCount() == 0)
+        throw RefusedError(droppedMessage(dropped));
+
     Statement clear(tx.connection(), "DELETE FROM perfil_form WHERE Id_Perfil = :id");
     clear.bind(":id", profile).exec();
     Statement insert(tx.connection(), "INSERT INTO perfil_form (Id_Perfil, Id_Form, Visualizar, Incluir, Alterar, "
@@ -250,6 +286,7 @@ void TfrmGrupo::writePermissions(Transaction &tx, const QVariant &profile)
             insert.bind(placeholders[f], m_list->item(row, FirstFlag + f)->text());
         insert.exec();
     }
+    return dropped;
 }
 
 // The profile and exactly the rows of its list, in one transaction.
@@ -263,11 +300,13 @@ bool TfrmGrupo::postRow()
         return false;
     const bool edited = rows().state() == RecordSet::State::Editing;
     QVariant key;
+    QStringList dropped;
     try {
         Transaction tx(module());
         tx.lock("perfil_form");
+        tx.lock("form");
         key = rows().post(tx);
-        writePermissions(tx, key);
+        dropped = writePermissions(tx, key);
         tx.commit();
         if (edited) {
             openList(listSql());
@@ -280,7 +319,9 @@ bool TfrmGrupo::postRow()
         Messages::error(e.message());
         return false;
     }
-    Messages::information(QStringLiteral("Operação realizada com sucesso!"));
+    Messages::information(success);
+    if (!dropped.isEmpty())
+        Messages::information(droppedMessage(dropped));
     return true;
 }
 
@@ -312,6 +353,7 @@ bool TfrmGrupo::deleteRow()
             return false;
         }
         Transaction tx(module());
+        tx.lock("perfil_form");
         tx.lock("perfil");
         tx.lock("usuario");
         if (const QString refusal = userOfProfile(tx.connection(), key); !refusal.isEmpty())
@@ -321,6 +363,7 @@ bool TfrmGrupo::deleteRow()
         Statement profile(tx.connection(), "DELETE FROM perfil WHERE Id_Perfil = :id");
         profile.bind(":id", key).exec();
         tx.commit();
+        openList(listSql());
     } catch (const RefusedError &e) {
         Messages::information(e.message());
         return false;
@@ -328,7 +371,6 @@ bool TfrmGrupo::deleteRow()
         Messages::information(QStringLiteral("Erro ao tentar excluir registro, entre em contato com administrador! "));
         return false;
     }
-    refreshList();
-    Messages::information(QStringLiteral("Operação realizada com sucesso!"));
+    Messages::information(success);
     return true;
 }

@@ -33,7 +33,7 @@ private:
     QWidget *buildPermissionPage();
     void loadForms(const QString &type);
     void loadPermissions();
-    void writePermissions(class Transaction &tx, const QVariant &profile);
+    QStringList writePermissions(class Transaction &tx, const QVariant &profile);
     QString userOfProfile(const class Connection &connection, const QVariant &profile);
     bool refuseOutsideEditing();
 

@@ -24,6 +24,12 @@ namespace {
 
 constexpr int profileRole = Qt::UserRole + 1;
 
+// A user who may log in: the list offers only such users, and the check
+// asks again, since the user may have been blocked meanwhile.
+const QString mayLogIn = QStringLiteral("Bloqueado = 'NAO' AND Inativo = 'NAO' AND Status_Registro = 'ATIVO'");
+
+const QString invalidPassword = QStringLiteral("Senha invalida!");
+
 QGroupBox *welcomeFrame()
 {
     auto *frame = new QGroupBox(QStringLiteral(" Bem vindo ao sistema : "));
@@ -61,7 +67,7 @@ TfrmLogin_2::TfrmLogin_2(TdtmPrincipal &module, TfrmMenuPrincipal *menu, QWidget
     auto *identification = new QGroupBox(QStringLiteral(" Identificação "));
     auto *fields = new QGridLayout(identification);
     FieldRows::add(fields, 0, 0, QStringLiteral("&Unidade de trabalho: "), m_units);
-    FieldRows::add(fields, 0, 2, QStringLiteral("U&suário : "), m_users);
+    FieldRows::add(fields, 0, 2, QStringLiteral("Usuá&rio : "), m_users);
     FieldRows::add(fields, 0, 4, QStringLiteral("Sen&ha : "), m_password);
 
     auto *buttons = new QHBoxLayout;
@@ -129,11 +135,10 @@ void TfrmLogin_2::unitChosen()
     try {
         Statement q(m_module.orva(), "SELECT Id_Usuario, Id_Perfil, Nome FROM usuario "
                                      "WHERE Id_Unidade_Trabalho = :unit "
-                                     "AND Bloqueado = 'NAO' AND Inativo = 'NAO' "
                                      "AND Login IS NOT NULL AND Login <> '' "
                                      "AND Nome IS NOT NULL AND Nome <> '' "
-                                     "AND Id_Unidade_Trabalho <> 15 "
-                                     "AND Status_Registro = 'ATIVO' ORDER BY Nome");
+                                     "AND Id_Unidade_Trabalho <> 15 AND "
+                                         + mayLogIn + " ORDER BY Nome");
         q.bind(":unit", unit);
         q.exec();
         const QSignalBlocker quiet(m_users);
@@ -168,7 +173,6 @@ void TfrmLogin_2::userChosen()
 
 bool TfrmLogin_2::checkLogin()
 {
-    const QString digest = PasswordDigest::of(m_password->text());
     if (m_units->currentIndex() < 0) {
         Messages::information(QStringLiteral("Selecione a unidade de trabalho!"));
         return false;
@@ -181,16 +185,22 @@ bool TfrmLogin_2::checkLogin()
         Messages::information(QStringLiteral("Falta digitar a senha!"));
         return false;
     }
+    const QString digest = PasswordDigest::of(m_password->text());
+    if (digest.isNull()) {  // no stored digest can belong to it
+        Messages::information(invalidPassword);
+        return false;
+    }
     try {
         Statement q(m_module.orva(), "SELECT Id_Usuario, Id_Unidade_Trabalho, Id_Perfil, Nome, Login FROM usuario "
                                      "WHERE Id_Usuario = :user AND senha_crip = :digest "
-                                     "AND Id_Unidade_Trabalho = :unit");
+                                     "AND Id_Unidade_Trabalho = :unit AND "
+                                         + mayLogIn);
         q.bind(":user", m_users->currentData());
         q.bind(":digest", digest);
         q.bind(":unit", m_units->currentData());
         q.exec();
         if (!q.next()) {
-            Messages::information(QStringLiteral("Senha invalida!"));
+            Messages::information(invalidPassword);
             return false;
         }
         // Every field at once, and only when all of them were read.

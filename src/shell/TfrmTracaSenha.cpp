@@ -8,11 +8,11 @@
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
 #include "data/Transaction.h"
+#include "shell/PasswordEntry.h"
 #include "widgets/ChildWindows.h"
 #include "widgets/EnterAsTab.h"
 #include "widgets/FieldRows.h"
 #include "widgets/Messages.h"
-#include "widgets/UpperCaseEntry.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -20,24 +20,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// Long enough for any password a person types; only its digest is stored.
-constexpr int passwordLength = 100;
-
-QLineEdit *passwordEntry()
-{
-    QLineEdit *field = UpperCaseEntry::create(passwordLength);
-    field->setEchoMode(QLineEdit::Password);
-    field->setStyleSheet("lineedit-password-character: 42");
-    return field;
-}
-
-} // namespace
-
 TfrmTracaSenha::TfrmTracaSenha(TdtmPrincipal &module, QWidget *parent)
-    : QWidget(parent), m_module(module), m_current(passwordEntry()), m_new(passwordEntry()),
-      m_confirmation(passwordEntry()), m_ok(new QPushButton(QStringLiteral("&OK"))),
+    : QWidget(parent), m_module(module), m_current(PasswordEntry::create()), m_new(PasswordEntry::create()),
+      m_confirmation(PasswordEntry::create()), m_ok(new QPushButton(QStringLiteral("&OK"))),
       m_cancel(new QPushButton(QStringLiteral("&Cancelar")))
 {
     setWindowTitle(QStringLiteral("004 - Troca de senha."));
@@ -61,7 +46,7 @@ TfrmTracaSenha::TfrmTracaSenha(TdtmPrincipal &module, QWidget *parent)
     EnterAsTab::install(this);
 }
 
-QString TfrmTracaSenha::missingField() const
+QString TfrmTracaSenha::refusal() const
 {
     if (m_current->text().trimmed().isEmpty())
         return QStringLiteral("Falta digitar a senha atual.");
@@ -71,13 +56,13 @@ QString TfrmTracaSenha::missingField() const
         return QStringLiteral("Falta digitar a confirmação da nova senha.");
     if (m_confirmation->text().trimmed() != m_new->text().trimmed())
         return QStringLiteral("A confirmação da senha não confere com a nova senha.");
-    return {};
+    return PasswordEntry::refusal(m_new->text());
 }
 
 bool TfrmTracaSenha::changePassword()
 {
-    if (const QString missing = missingField(); !missing.isEmpty()) {
-        Messages::information(missing);
+    if (const QString refused = refusal(); !refused.isEmpty()) {
+        Messages::information(refused);
         return false;
     }
     const QVariant userId = m_module.currentUser().userId.toLongLong();

@@ -24,7 +24,7 @@ public:
     bool changePassword();
 
 private:
-    QString missingField() const;
+    QString refusal() const;
 
     TdtmPrincipal &m_module;
     QLineEdit *m_current;

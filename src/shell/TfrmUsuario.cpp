@@ -7,10 +7,13 @@
 #include "data/TdtmPrincipal.h"
 #include "data/Transaction.h"
 #include "shell/LocateSearchWindow.h"
+#include "shell/PasswordEntry.h"
 #include "widgets/ChildWindows.h"
+#include "widgets/EnterAsTab.h"
 #include "widgets/FieldRows.h"
-#include "widgets/UpperCaseEntry.h"
+#include "widgets/Messages.h"
 
+#include <QAction>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -65,15 +68,15 @@ MaintenanceDescription TfrmUsuario::describe()
 }
 
 TfrmUsuario::TfrmUsuario(TdtmPrincipal &module, QWidget *parent)
-    : MaintenanceWindow(module, describe(), parent), m_password(UpperCaseEntry::create(100))
+    : MaintenanceWindow(module, describe(), parent), m_password(PasswordEntry::create())
 {
     setObjectName(QStringLiteral("TfrmUsuario"));
-    m_password->setEchoMode(QLineEdit::Password);
-    m_password->setStyleSheet("lineedit-password-character: 42");
-    // The password joins the login in its group; it is never shown back.
-    auto *accessBox = field("Login")->parentWidget();
-    if (auto *accessLayout = qobject_cast<QGridLayout *>(accessBox->layout()))
+    // The password follows the login in its group; it is never shown back.
+    QWidget *login = field("Login");
+    if (auto *accessLayout = qobject_cast<QGridLayout *>(login->parentWidget()->layout()))
         FieldRows::add(accessLayout, accessLayout->rowCount(), 0, QStringLiteral("Senha:"), m_password);
+    QWidget::setTabOrder(login, m_password);
+    EnterAsTab::install(this);
     connect(&rows(), &RecordSet::stateChanged, this, [this] {
         m_password->clear();
         m_password->setReadOnly(!rows().isEditing());
@@ -83,6 +86,8 @@ TfrmUsuario::TfrmUsuario(TdtmPrincipal &module, QWidget *parent)
         m_profileNames.clear();
         m_unitNames.clear();
     });
+    // "Cancelar" brings the whole list back.
+    connect(action("Cancelar"), &QAction::triggered, this, &TfrmUsuario::refreshList);
 
     rows().setWriteCheck([](Transaction &tx, const RecordSet &user) {
         if (user.state() != RecordSet::State::Inserting)
@@ -99,8 +104,14 @@ TfrmUsuario::TfrmUsuario(TdtmPrincipal &module, QWidget *parent)
 bool TfrmUsuario::postRow()
 {
     const bool inserting = rows().state() == RecordSet::State::Inserting;
-    if (rows().isEditing() && (inserting || !m_password->text().trimmed().isEmpty()))
+    if (rows().isEditing() && (inserting || !m_password->text().trimmed().isEmpty())) {
+        if (const QString refused = PasswordEntry::refusal(m_password->text()); !refused.isEmpty()) {
+            Messages::information(refused);
+            m_password->setFocus();
+            return false;
+        }
         rows().setValue("senha_crip", PasswordDigest::of(m_password->text()));
+    }
     return MaintenanceWindow::postRow();
 }
 

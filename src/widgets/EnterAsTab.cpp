@@ -22,7 +22,9 @@ bool movesOnEnter(const QWidget *w)
 
 void EnterAsTab::install(QWidget *window)
 {
-    auto *filter = new EnterAsTab(window);
+    auto *filter = window->findChild<EnterAsTab *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!filter)
+        filter = new EnterAsTab(window);
     for (QWidget *w : window->findChildren<QWidget *>()) {
         if (movesOnEnter(w))
             w->installEventFilter(filter);

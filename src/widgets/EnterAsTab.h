@@ -10,7 +10,8 @@ class EnterAsTab : public QObject
 {
     Q_OBJECT
 public:
-    // Applies to every such control inside the window as it stands.
+    // Applies to every such control inside the window as it stands; called
+    // again, it takes in the controls added since.
     static void install(QWidget *window);
 
 protected:

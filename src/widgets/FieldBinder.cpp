@@ -2,6 +2,9 @@
 
 #include "data/RecordSet.h"
 #include "data/SchemaDefinition.h"
+#include "data/TextWidth.h"
+#include "widgets/TextWidthLimit.h"
+#include "widgets/UpperCaseEntry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,11 +28,12 @@ int FieldBinder::widthOf(const QString &column) const
 void FieldBinder::bindText(QLineEdit *field, const QString &column, bool alwaysReadOnly)
 {
     if (const int width = widthOf(column))
-        field->setMaxLength(width);
+        TextWidthLimit::apply(field, width);
     const ColumnDef *c = m_rows.table().column(column);
     if (c && c->type == ColumnType::Integer && !field->validator())
         field->setValidator(new QIntValidator(field));
-    connect(field, &QLineEdit::textEdited, this, [this, column](const QString &text) { write(column, typed(column, text)); });
+    // The field's text, not the signal's: the width limit may have cut it.
+    connect(field, &QLineEdit::textEdited, this, [this, field, column] { write(column, typed(column, field->text())); });
     add({field, column, Kind::Text, alwaysReadOnly});
 }
 
@@ -40,8 +44,8 @@ void FieldBinder::bindMemo(QPlainTextEdit *field, const QString &column)
         if (m_loading)
             return;
         QString text = field->toPlainText();
-        if (width > 0 && text.size() > width) {
-            text.truncate(width);
+        if (width > 0 && TextWidth::length(text) > width) {
+            text = TextWidth::cut(text, width);
             const QSignalBlocker quiet(field);
             field->setPlainText(text);
             field->moveCursor(QTextCursor::End);
@@ -111,7 +115,7 @@ void FieldBinder::show(const Binding &b)
     const QVariant value = m_rows.value(b.column);
     switch (b.kind) {
     case Kind::Text:
-        static_cast<QLineEdit *>(b.widget.data())->setText(value.toString());
+        UpperCaseEntry::showStored(static_cast<QLineEdit *>(b.widget.data()), value.toString());
         break;
     case Kind::Memo:
         static_cast<QPlainTextEdit *>(b.widget.data())->setPlainText(value.toString());

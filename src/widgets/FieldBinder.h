@@ -13,8 +13,8 @@ class QWidget;
 class RecordSet;
 
 // Ties entry widgets to the columns of a record set: they show the current
-// row, accept typing only while the row is inserted or edited, write what is
-// typed into the row, and hold no more than the column does.
+// row as stored, accept typing only while the row is inserted or edited,
+// write what is typed into the row, and hold no more than the column does.
 class FieldBinder : public QObject
 {
     Q_OBJECT

@@ -372,7 +372,7 @@ void MaintenanceWindow::showEvent(QShowEvent *event)
             const QSignalBlocker quiet(lookup);
             const bool described = q.record().count() > 2;
             while (q.next()) {
-                lookup->addItem(q.value(1).toString(), q.value(0));
+                lookup->addItem(q.value(1).toString().toUpper(), q.value(0));  // names offered in capitals
                 if (described)
                     lookup->setItemData(lookup->count() - 1, q.value(2).toString(), Qt::ToolTipRole);
             }
@@ -543,8 +543,12 @@ bool MaintenanceWindow::deleteRow()
             d.dependents(tx, key);
         Deletion::deleteChecked(tx, table, key, d.checks);
         tx.commit();
+        openList(listSql());
     } catch (const RefusedError &e) {
         Messages::information(e.message());
+        return false;
+    } catch (const ConcurrentChangeError &e) {
+        Messages::error(e.message());
         return false;
     } catch (const DbError &e) {
         if (d.failure.isEmpty())
@@ -553,7 +557,6 @@ bool MaintenanceWindow::deleteRow()
             Messages::information(d.failure);
         return false;
     }
-    refreshList();
     Messages::information(success);
     return true;
 }
@@ -562,7 +565,11 @@ void MaintenanceWindow::sortBy(int column)
 {
     if (m_rows->isEditing())
         return;
-    const QString sql = withoutOrder(m_rows->sql().isEmpty() ? listSql() : m_rows->sql());
+    if (m_rows->sql().isEmpty()) {  // opened empty and never loaded: it stays empty
+        m_model->setSortedColumn(column);
+        return;
+    }
+    const QString sql = withoutOrder(m_rows->sql());
     try {
         m_rows->open(sql + " ORDER BY " + m_description.grid.at(column).column, m_rows->parameters());
         m_model->setSortedColumn(column);

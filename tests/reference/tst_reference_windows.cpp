@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 #include "Typing.h"
 
+#include "data/DbError.h"
 #include "data/RecordSet.h"
 #include "data/Statement.h"
 #include "export/TfrmTallivoPrincipal.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QToolBar>
 #include <QtTest>
 
 class TestReferenceWindows : public QObject
@@ -105,6 +107,17 @@ private slots:
         QCOMPARE(w.rows().rowCount(), 2);  // the whole table again
     }
 
+    void deletingARowAnotherWorkstationDeletedSaysSo()
+    {
+        MaintenanceWindow &w = open("010");
+        exec("DELETE FROM especie WHERE Id_Especie = 1");
+        Messages::Recorder messages;
+        messages.answerNext(true);
+        QVERIFY(!w.deleteRow());
+        QCOMPARE(messages.lastText(), ConcurrentChangeError().message());
+        QCOMPARE(messages.shown().last().kind, Messages::Kind::Error);
+    }
+
     void validationsRunInOrderAndWriteNothing_data()
     {
         QTest::addColumn<QString>("function");
@@ -166,12 +179,32 @@ private slots:
     {
         MaintenanceWindow &w = open("009");
         w.action("Novo")->trigger();
-        typeText(w.field("Nome"), "x");
+        auto *name = static_cast<QLineEdit *>(w.field("Nome"));
+        name->insert(QString(120, QChar('X')));
+        QCOMPARE(name->text().size(), 100);
         static_cast<QPlainTextEdit *>(w.field("Descricao"))->setPlainText(QString(500, QChar('d')));
         QCOMPARE(static_cast<QPlainTextEdit *>(w.field("Descricao"))->toPlainText().size(), 250);
-        QCOMPARE(static_cast<QLineEdit *>(w.field("Nome"))->maxLength(), 100);
         Messages::Recorder messages;
         QVERIFY(w.postRow());
+    }
+
+    // Widths count characters, as the engines do: a character of two UTF-16
+    // units is kept whole or left out, never cut in half, and the row saves.
+    void aCutNeverSplitsACharacter()
+    {
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x90\xB6");  // one character, two QChars
+        MaintenanceWindow &w = open("009");
+        w.action("Novo")->trigger();
+        auto *name = static_cast<QLineEdit *>(w.field("Nome"));
+        name->insert(QString(99, QChar('X')) + emoji + emoji);
+        QCOMPARE(name->text(), QString(99, QChar('X')) + emoji);
+        auto *description = static_cast<QPlainTextEdit *>(w.field("Descricao"));
+        description->setPlainText(QString(249, QChar('d')) + emoji + emoji);
+        QCOMPARE(description->toPlainText(), QString(249, QChar('d')) + emoji);
+        Messages::Recorder messages;
+        QVERIFY2(w.postRow(), qPrintable(messages.lastText()));
+        QCOMPARE(scalar("SELECT Nome FROM grupo_Animal WHERE Id_Grupo_Animal = 4").toString(),
+                 QString(99, QChar('X')) + emoji);
     }
 
     void deletionChecksRefuseWithTheirMessages_data()
@@ -281,6 +314,57 @@ private slots:
         w.tableList()->setCurrentIndex(1);  // another table abandons the edit
         QVERIFY(!incidents.rows().isEditing());
         QCOMPARE(w.current().rows().table().name, QString("tipo_motivo_nao_vacina"));
+    }
+
+    // One toolbar, whose actions and keys follow the table chosen on "Principal".
+    void theVaccinationCataloguesShareOneToolbar()
+    {
+        TfrmTallivoPrincipal w(*db);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QList<QToolBar *> shown;
+        for (QToolBar *toolbar : w.findChildren<QToolBar *>()) {
+            if (toolbar->isVisible())
+                shown << toolbar;
+        }
+        QCOMPARE(shown.size(), 1);
+
+        QComboBox *tables = w.tableList();
+        tables->setFocus();
+        tables->setCurrentIndex(1);
+        QVERIFY(shown.first()->actions().contains(w.current().action("Novo")));
+        QTest::keyClick(tables, Qt::Key_Return);
+        QCOMPARE(w.focusWidget(), w.current().field("Nome"));
+        tables->setFocus();
+        QTest::keyClick(tables, Qt::Key_Insert, Qt::ControlModifier);
+        QCOMPARE(w.current().rows().state(), RecordSet::State::Inserting);
+        QCOMPARE(w.current().rows().table().name, QString("tipo_motivo_nao_vacina"));
+    }
+
+    // The seeded "Não se aplica" shows as stored and stays so unless typed into.
+    void storedNamesShowAsStoredAndOnlyTypingIsCapitalised()
+    {
+        TfrmTallivoPrincipal w(*db);
+        w.show();
+        w.tableList()->setCurrentIndex(0);
+        MaintenanceWindow &types = w.current();
+        QVERIFY(types.rows().locate("Id_tipo_vacina", 1));
+        auto *name = static_cast<QLineEdit *>(types.field("Nome"));
+        const QString seeded = QString::fromUtf8("Não se aplica");
+        QCOMPARE(name->text(), seeded);
+
+        Messages::Recorder messages;
+        types.editRow();
+        typeText(types.field("Descricao"), "usado quando");
+        QVERIFY(types.postRow());
+        QCOMPARE(scalar("SELECT Nome FROM tipo_vacina WHERE Id_tipo_vacina = 1").toString(), seeded);
+
+        types.editRow();
+        name->end(false);
+        typeText(name, " x");
+        QVERIFY(types.postRow());
+        QCOMPARE(scalar("SELECT Nome FROM tipo_vacina WHERE Id_tipo_vacina = 1").toString(), seeded + " X");
     }
 };
 

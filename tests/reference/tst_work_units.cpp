@@ -14,8 +14,12 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QTableView>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QSqlQuery>
+#include <QTableView>
 #include <QtTest>
 
 class TestWorkUnits : public QObject
@@ -82,6 +86,53 @@ private slots:
         QCOMPARE(scalar("SELECT count(*) FROM unidade_trabalho WHERE Id_Unidade_Trabalho = 4").toInt(), 0);
     }
 
+    // The list cannot be read again once the deletion is committed.
+    void aFailedReloadAfterADeletionGivesTheSystemsMessage()
+    {
+        MaintenanceDescription unit = TfrmUnidade::describe();
+        unit.deletion.dependents = [this](Transaction &tx, const QVariant &) {
+            tx.onCommit([this] {
+                QSqlQuery rename(db->orva().database());
+                QVERIFY(rename.exec("ALTER TABLE unidade_trabalho RENAME TO unidade_trabalho_fora"));
+            });
+        };
+        MaintenanceWindow window(*db, unit);
+        window.show();
+        window.action("Atualizar")->trigger();
+        QVERIFY(window.rows().locate("Id_Unidade_Trabalho", 4));
+        Messages::Recorder messages;
+        messages.answerNext(true);
+        QVERIFY(!window.deleteRow());
+        QCOMPARE(messages.shown().last().kind, Messages::Kind::Information);
+        QCOMPARE(messages.lastText(), QString("O registro esta sendo usado pelo sistema e não pode ser excluído!"));
+        QCOMPARE(scalar("SELECT count(*) FROM unidade_trabalho_fora").toInt(), 4);  // the deletion stands
+    }
+
+    void aTitleClickOnTheUnloadedListKeepsItEmpty()
+    {
+        TfrmUnidade window(*db);
+        window.show();
+        emit window.grid()->horizontalHeader()->sectionClicked(1);
+        QCOMPARE(window.rows().rowCount(), 0);
+    }
+
+    void theSearchHasNoMinimiseButton()
+    {
+        QMdiArea workspace;
+        auto *window = new TfrmUnidade(*db);
+        workspace.addSubWindow(window)->show();
+        workspace.show();
+        window->action("Pesquisar")->trigger();
+        auto *search = workspace.findChild<UnitSearchWindow *>();
+        QVERIFY(search);
+        auto *frame = qobject_cast<QMdiSubWindow *>(search->parentWidget());
+        QVERIFY(frame && frame->isVisible());
+        const Qt::WindowFlags buttons = frame->windowFlags();
+        QVERIFY(!(buttons & Qt::WindowMinimizeButtonHint));
+        QVERIFY(buttons & Qt::WindowMaximizeButtonHint);
+        QVERIFY(buttons & Qt::WindowCloseButtonHint);
+    }
+
     void theSearchFollowsTheTypingAndSortingKeepsTheCondition()
     {
         TfrmUnidade window(*db);
@@ -114,6 +165,14 @@ private slots:
         QCOMPARE(scalar("SELECT count(*) FROM form WHERE Id_Form = 6").toInt(), 0);
         QCOMPARE(scalar("SELECT count(*) FROM perfil_form WHERE Id_Form = 6").toInt(), 0);
         QCOMPARE(scalar("SELECT count(*) FROM perfil_form WHERE Id_Perfil = 1").toInt(), 6);
+    }
+
+    void theFormRegistryOpensCentred()
+    {
+        TfrmFrmSistema window(*db);
+        window.show();
+        const QPoint offCentre = window.frameGeometry().center() - window.screen()->availableGeometry().center();
+        QVERIFY2(offCentre.manhattanLength() <= 4, qPrintable(QString("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
     }
 
     void aNewFormHasNoStatusUntilTheBoxIsTouched()

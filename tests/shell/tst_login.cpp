@@ -7,6 +7,7 @@
 #include "widgets/ProcessEnd.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -111,6 +112,54 @@ private slots:
         QCOMPARE(messages.lastText(), message);
         QVERIFY(login->isVisible());
         QVERIFY(db->currentUser().userId.isEmpty());
+    }
+
+    // The user was offered, then barred, or the password typed has characters
+    // that all share one byte (the stored digest is that of those bytes).
+    void aUserBarredMeanwhileOrAnUnmappablePasswordIsRefused_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("blocked") << "UPDATE usuario SET Bloqueado = 'SIM' WHERE Id_Usuario = 1" << "ADMIN";
+        QTest::newRow("inactive") << "UPDATE usuario SET Inativo = 'SIM' WHERE Id_Usuario = 1" << "ADMIN";
+        QTest::newRow("no longer active") << "UPDATE usuario SET Status_Registro = 'INATIVO' WHERE Id_Usuario = 1"
+                                          << "ADMIN";
+        QTest::newRow("outside Windows-1252")
+            << "UPDATE usuario SET senha_crip = 'e228cfeb760b1d5b9fb443b1e14ee3d517987dd7e889175e9adb124abd4117c775a6"
+               "5d6194b3992ad365bef7d9e8a68039438076a6202b7e52eb81cdab2fd30d' WHERE Id_Usuario = 1"
+            << QString::fromUtf8("Пароль");
+    }
+
+    void aUserBarredMeanwhileOrAnUnmappablePasswordIsRefused()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, password);
+        choose(login->unitList(), "1 - ");
+        choose(login->userList(), "ADMIN");
+        exec(meanwhile);
+        login->passwordField()->setText(password);
+        Messages::Recorder messages;
+        QVERIFY(!login->checkLogin());
+        QCOMPARE(messages.lastText(), QString("Senha invalida!"));
+        QVERIFY(login->isVisible());
+        QVERIFY(db->currentUser().userId.isEmpty());
+    }
+
+    void everyMnemonicOfTheDialogIsItsOwn()
+    {
+        QStringList texts;
+        for (const QLabel *label : login->findChildren<QLabel *>())
+            texts << label->text();
+        for (const QAbstractButton *button : login->findChildren<QAbstractButton *>())
+            texts << button->text();
+        QStringList keys;
+        for (const QString &text : texts) {
+            const qsizetype amp = text.indexOf('&');
+            if (amp >= 0 && amp + 1 < text.size())
+                keys << text.at(amp + 1).toUpper();
+        }
+        QCOMPARE(keys.size(), 5);  // unit, user, password, OK, Sair
+        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
     }
 
     void anotherUnitAfterAUserClearsTheChoice()

@@ -3,6 +3,7 @@
 #include "data/Statement.h"
 #include "shell/FunctionCatalogue.h"
 #include "shell/TfrmMenuPrincipal.h"
+#include "shell/TfrmTracaSenha.h"
 #include "widgets/FunctionWindow.h"
 #include "widgets/Messages.h"
 #include "widgets/ProcessEnd.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QtTest>
 
 namespace {
@@ -194,6 +196,36 @@ private slots:
         Messages::Recorder messages;
         QVERIFY(menu->launcher().open("046") == nullptr);
         QCOMPARE(messages.lastText(), QString("Função ainda não disponível nesta versão."));
+    }
+
+    // Dragging its title bar or its corner neither moves nor resizes it.
+    void aCentredChildStaysInPlace()
+    {
+        menu->resize(900, 700);
+        menu->show();
+        QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+        auto *window = new TfrmTracaSenha(*db);
+        menu->launcher().showChild(window, FunctionLauncher::Placement::CentredChild);
+        auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+        QVERIFY(frame);
+        const QRect placed = frame->geometry();
+        const QRect area = menu->workspace()->viewport()->rect();
+        QVERIFY(qAbs(placed.center().x() - area.center().x()) <= 1);
+
+        auto mouse = [frame](QEvent::Type type, const QPoint &at, Qt::MouseButtons held) {
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, at, frame->mapToGlobal(at), button, held, Qt::NoModifier);
+            QApplication::sendEvent(frame, &event);
+        };
+        const QPoint title(frame->width() / 2, window->geometry().top() / 2);
+        const QPoint corner(frame->width() - 2, frame->height() - 2);
+        for (const QPoint &grip : {title, corner}) {
+            mouse(QEvent::MouseMove, grip, Qt::NoButton);  // the frame learns what lies under the pointer
+            mouse(QEvent::MouseButtonPress, grip, Qt::LeftButton);
+            mouse(QEvent::MouseMove, grip + QPoint(60, 40), Qt::LeftButton);
+            mouse(QEvent::MouseButtonRelease, grip + QPoint(60, 40), Qt::NoButton);
+            QCOMPARE(frame->geometry(), placed);
+        }
     }
 
     void theWindowMenuClosesTheActiveWindow()

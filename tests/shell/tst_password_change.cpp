@@ -55,6 +55,8 @@ private slots:
         QTest::newRow("mismatch") << "ADMIN" << "NOVA" << "NOVO"
                                   << "A confirmação da senha não confere com a nova senha.";
         QTest::newRow("wrong current") << "ADMINS" << "NOVA" << "NOVA" << "Senha atual não confere.";
+        QTest::newRow("outside Windows-1252") << "ADMIN" << QString::fromUtf8("Пароль") << QString::fromUtf8("пароль")
+                                              << "A senha contém caracteres não permitidos.";
     }
 
     void refusalsComeInOrderAndWriteNothing()

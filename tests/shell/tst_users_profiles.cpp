@@ -5,6 +5,7 @@
 #include "data/RecordSet.h"
 #include "data/Statement.h"
 #include "shell/LocateSearchWindow.h"
+#include "shell/TfrmFrmSistema.h"
 #include "shell/TfrmGrupo.h"
 #include "shell/TfrmUsuario.h"
 #include "widgets/Messages.h"
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 class TestUsersProfiles : public QObject
@@ -24,6 +27,18 @@ class TestUsersProfiles : public QObject
     std::unique_ptr<TdtmPrincipal> db;
 
     QVariant scalar(const QString &sql) { return Statement(db->orva(), sql).scalar(); }
+    void exec(const QString &sql) { Statement(db->orva(), sql).exec(); }
+
+    // The forms the profile has rows for.
+    QStringList storedPermissions(int profile)
+    {
+        Statement rows(db->orva(), "SELECT Id_Form FROM perfil_form WHERE Id_Perfil = :id ORDER BY Id_Form");
+        rows.bind(":id", profile).exec();
+        QStringList forms;
+        while (rows.next())
+            forms << rows.value(0).toString();
+        return forms;
+    }
 
     static void choose(QComboBox *list, const QVariant &key)
     {
@@ -82,6 +97,64 @@ private slots:
         typeText(window.passwordField(), "outra");
         QVERIFY(window.postRow());
         QCOMPARE(scalar("SELECT senha_crip FROM usuario WHERE Login = 'MARIA'").toString(), PasswordDigest::of("OUTRA"));
+    }
+
+    void aPasswordOutsideWindows1252IsNeverStored_data()
+    {
+        QTest::addColumn<bool>("newUser");
+        QTest::newRow("new user") << true;
+        QTest::newRow("edited user") << false;
+    }
+
+    void aPasswordOutsideWindows1252IsNeverStored()
+    {
+        QFETCH(bool, newUser);
+        TfrmUsuario window(*db);
+        window.show();
+        if (newUser) {
+            window.action("Novo")->trigger();
+            typeText(window.field("Nome"), "maria");
+        } else {
+            window.action("Atualizar")->trigger();
+            QVERIFY(window.rows().locate("Id_Usuario", 2));
+            window.action("Alterar")->trigger();
+        }
+        typeText(window.passwordField(), QString::fromUtf8("senhaΩ"));
+        Messages::Recorder messages;
+        QVERIFY(!window.postRow());
+        QCOMPARE(messages.lastText(), QString("A senha contém caracteres não permitidos."));
+        QVERIFY(window.rows().isEditing());
+        QCOMPARE(scalar("SELECT count(*) FROM usuario").toInt(), 2);
+        QCOMPARE(scalar("SELECT senha_crip FROM usuario WHERE Id_Usuario = 2").toString(),
+                 PasswordDigest::of("ATENDENTE"));
+    }
+
+    void thePasswordFollowsTheLoginAndCancelBringsTheWholeListBack()
+    {
+        TfrmUsuario window(*db);
+        window.show();
+        window.action("Novo")->trigger();
+        QWidget *login = window.field("Login");
+        login->setFocus();
+        QTest::keyClick(login, Qt::Key_Return);
+        QCOMPARE(window.focusWidget(), window.passwordField());
+        QTest::keyClick(window.passwordField(), Qt::Key_Return);
+        QCOMPARE(window.focusWidget(), window.field("Bloqueado"));
+
+        window.action("Cancelar")->trigger();
+        QCOMPARE(window.rows().rowCount(), 2);
+    }
+
+    void namesOfferedForChoiceReadInCapitals()
+    {
+        exec("INSERT INTO unidade_trabalho (Id_Unidade_Trabalho, Nome, Ind_Status) VALUES (9, 'posto rural', 'ATIVO')");
+        exec("INSERT INTO perfil (Id_Perfil, Nome) VALUES (7, 'visitantes')");
+        TfrmUsuario window(*db);
+        window.show();
+        auto *units = static_cast<QComboBox *>(window.field("Id_Unidade_Trabalho"));
+        auto *profiles = static_cast<QComboBox *>(window.field("Id_Perfil"));
+        QCOMPARE(units->itemText(units->findData(9)), QString("POSTO RURAL"));
+        QCOMPARE(profiles->itemText(profiles->findData(7)), QString("VISITANTES"));
     }
 
     void theUserGridNamesProfilesAndUnitsAndSortsByThem()
@@ -162,6 +235,70 @@ private slots:
         while (rows.next())
             stored << rows.value(0).toString() + rows.value(1).toString() + rows.value(2).toString();
         QCOMPARE(stored, QStringList({"10SS", "12NN"}));
+    }
+
+    // A form deleted at another workstation while the profile was open: its
+    // rights are not written back, so no later form with its key inherits them.
+    void rightsToAFormDeletedMeanwhileAreLeftOutAndNamed()
+    {
+        TfrmGrupo window(*db);
+        window.show();
+        window.action("Atualizar")->trigger();
+        QVERIFY(window.rows().locate("Id_Perfil", 1));
+        window.action("Alterar")->trigger();
+        chooseText(window.selection(), "Formulário");
+        choose(window.formList(), 3);
+        window.addForm();
+
+        auto elsewhere = TestDatabase::anotherWorkstation("registry");
+        TfrmFrmSistema registry(*elsewhere);
+        registry.show();
+        registry.action("Atualizar")->trigger();
+        QVERIFY(registry.rows().locate("Id_Form", 3));
+        Messages::Recorder messages;
+        QVERIFY(registry.deleteRow());
+
+        messages.clear();
+        QVERIFY(window.postRow());
+        QCOMPARE(storedPermissions(1), QStringList({"4", "5", "6", "22", "23", "24", "45"}));
+        QCOMPARE(messages.shown().size(), 2);
+        QCOMPARE(messages.shown().first().text, QString("Operação realizada com sucesso!"));
+        QCOMPARE(messages.lastText(), QString("As permissões destes formulários não foram gravadas, pois eles foram "
+                                              "excluídos: 003 - USUÁRIO"));
+
+        // A profile left with no form is not saved at all.
+        window.action("Novo")->trigger();
+        typeText(window.field("Nome"), "só usuários");
+        chooseText(window.selection(), "Formulário");
+        choose(window.formList(), 2);
+        window.addForm();
+        Statement(elsewhere->orva(), "DELETE FROM form WHERE Id_Form = 2").exec();
+        messages.clear();
+        QVERIFY(!window.postRow());
+        QCOMPARE(messages.lastText(), QString("As permissões destes formulários não foram gravadas, pois eles foram "
+                                              "excluídos: 002 - PERFIL DE USUÁRIO"));
+        QCOMPARE(window.rows().state(), RecordSet::State::Inserting);
+        QCOMPARE(scalar("SELECT count(*) FROM perfil").toInt(), 2);
+    }
+
+    void theProfileWindowShowsItsWholeToolbarAndEnterMovesOnItsPermissionPage()
+    {
+        TfrmGrupo window(*db);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *toolbar = window.findChild<QToolBar *>();
+        for (QAction *action : toolbar->actions()) {
+            if (action->isVisible() && !action->isSeparator())
+                QVERIFY2(toolbar->widgetForAction(action)->isVisible(), qPrintable(action->text()));
+        }
+
+        for (QToolButton *page : window.findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (page->text() == QString("Formulário / Relatório"))
+                page->click();
+        }
+        window.selection()->setFocus();
+        QTest::keyClick(window.selection(), Qt::Key_Return);
+        QCOMPARE(window.focusWidget(), window.formList());
     }
 
     void aProfileIsSavedWholeOrNotAtAll()

@@ -75,6 +75,37 @@ private slots:
         QCOMPARE(DateEntry::parse(typed, year, QDate(2026, 12, 11)), expected);
     }
 
+    // A stored value shows as stored; what is typed into it, wherever the
+    // cursor stands, becomes capitals.
+    void upperCaseEntryCapitalisesOnlyWhatIsTyped_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        const QString seeded = QString::fromUtf8("Não se aplica");
+        QTest::newRow("shown untouched") << seeded << 0 << "" << seeded;
+        QTest::newRow("typed at the end") << seeded << 13 << QString::fromUtf8(" à") << QString::fromUtf8("Não se aplica À");
+        QTest::newRow("typed in the middle") << seeded << 3 << "s" << QString::fromUtf8("NãoS se aplica");
+        QTest::newRow("same letter as its neighbour") << "aa" << 1 << "a" << "aAa";
+        QTest::newRow("empty field") << "" << 0 << QString::fromUtf8("joão") << QString::fromUtf8("JOÃO");
+    }
+
+    void upperCaseEntryCapitalisesOnlyWhatIsTyped()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, cursor);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QLineEdit field;
+        UpperCaseEntry::apply(&field, 50);
+        UpperCaseEntry::showStored(&field, stored);
+        QCOMPARE(field.text(), stored);
+        field.setCursorPosition(cursor);
+        typeText(&field, typed);
+        QCOMPARE(field.text(), expected);
+    }
+
     void upperCaseEntryCapitalisesAccentsAndKeepsTheColumnWidth()
     {
         QLineEdit field;
@@ -126,6 +157,14 @@ private slots:
         QTest::newRow("cedilla as one byte") << QString::fromUtf8("Ç")
                                              << "118939a24c44d0377dac2657a9ee708004a0d87136d5bf395600073edc9b1fcffd"
                                                 "6d3cac7247648a3a1e00bd0baef6f7428aad7c6b1afc50ad6832bfa83a43e1";
+        QTest::newRow("euro, outside Latin-1") << QString::fromUtf8("€")
+                                               << "dfe8ef54110b3324d3b889035c95cfb80c92704614bf76f17546ad4f4b08218a63"
+                                                  "0e16da7df34766a975b3bb85b01df9e99a4ec0a1d0ec3de6bed7b7a40b2f10";
+        // Characters without a byte of their own get no digest at all.
+        QTest::newRow("cyrillic") << QString::fromUtf8("Пароль") << QString();
+        QTest::newRow("japanese beside latin") << QString::fromUtf8("ADMINパス") << QString();
+        QTest::newRow("outside the basic plane") << QString::fromUtf8("ADMIN😀") << QString();
+        QTest::newRow("lone surrogate") << "ADMIN" + QString(QChar(0xD800)) << QString();
     }
 
     void passwordDigestIsTakenOverWindows1252Bytes()
@@ -133,6 +172,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, digest);
         QCOMPARE(PasswordDigest::of(password), digest);
+        QCOMPARE(PasswordDigest::of(password).isNull(), digest.isNull());
     }
 };
 
