@@ -1,13 +1,19 @@
 #include "schema/DemoNames.h"
 
-namespace {
-
-QStringList words(const char *list)
+QStringList DemoNames::words(const char *list)
 {
     return QString::fromUtf8(list).split('|');
 }
 
-} // namespace
+QString DemoNames::plain(const QString &text)
+{
+    QString out;
+    for (const QChar c : text.normalized(QString::NormalizationForm_D)) {
+        if (c.isLetter() && c.unicode() < 128)
+            out += c.toLower();
+    }
+    return out;
+}
 
 QStringList DemoNames::womenFirstNames()
 {

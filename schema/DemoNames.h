@@ -12,4 +12,9 @@ QStringList surnames();
 QStringList womenTitles();
 QStringList menTitles();
 
+// The words of a list written "A|B|C".
+QStringList words(const char *list);
+// Lower-case letters without accents, for e-mail addresses.
+QString plain(const QString &text);
+
 }

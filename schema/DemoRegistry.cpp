@@ -10,16 +10,14 @@
 
 namespace {
 
+using DemoNames::plain;
+using DemoNames::words;
+
 using namespace Demo;
 
 constexpr int dog = 1;
 constexpr int cat = 2;
 constexpr int ownerCount = protectionSociety - 1;
-
-QStringList words(const char *list)
-{
-    return QString::fromUtf8(list).split('|');
-}
 
 // Check digit of a taxpayer number: the weighted sum modulo 11.
 int checkDigit(const QString &digits, const QList<int> &weights)
@@ -58,17 +56,6 @@ Address somewhereInTown(DemoDice &dice, int id)
     if (dice.chance(25))
         a.complement = dice.pick(words("APTO 101|APTO 32|CASA 2|CASA 3|FUNDOS|BLOCO B APTO 12|LOJA 1|SOBRADO"));
     return a;
-}
-
-// Lower-case letters without accents, for e-mail addresses.
-QString plain(const QString &text)
-{
-    QString out;
-    for (const QChar c : text.normalized(QString::NormalizationForm_D)) {
-        if (c.isLetter() && c.unicode() < 128)
-            out += c.toLower();
-    }
-    return out;
 }
 
 Owner person(DemoDice &dice, int id, QSet<QString> &emails, const QDate &today, int &nextAddress)

@@ -12,6 +12,7 @@
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
 #include "schema/DemoData.h"
+#include "schema/GeneratedCity.h"
 
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportExport.h"
@@ -48,9 +49,30 @@ struct Options {
     ReportParameters parameters;
     QString output;
     QString adminPasswordFile;
+    GeneratedCity::Options city;
 };
 
-const QStringList commands = {"create", "version", "check", "demo", "report"};
+const QStringList commands = {"create", "version", "check", "demo", "report", "generate"};
+
+// generate [--owners N] [--seed S]
+bool parseGenerate(const QCommandLineParser &parser, Options *options)
+{
+    GeneratedCity::Options &city = options->city;
+    bool ok = true;
+    if (parser.isSet("owners"))
+        city.owners = parser.value("owners").toLongLong(&ok);
+    if (!ok || city.owners < 1) {
+        err() << "Número de proprietários inválido: " << parser.value("owners") << "\n";
+        return false;
+    }
+    if (parser.isSet("seed"))
+        city.seed = parser.value("seed").toUInt(&ok);
+    if (!ok) {
+        err() << "Semente inválida: " << parser.value("seed") << "\n";
+        return false;
+    }
+    return true;
+}
 
 bool parseDate(const QString &text, QDate *date)
 {
@@ -130,7 +152,8 @@ bool parse(const QCoreApplication &app, Options *options)
         "  check    compara as tabelas do banco com a definição do esquema\n"
         "  demo     carrega os dados de demonstração\n"
         "  report   gera um relatório sem janela: report FUNÇÃO [--unit N] [--from dd/mm/aaaa]\n"
-        "           [--to dd/mm/aaaa] --out ARQUIVO (.pdf, .txt, .csv ou .htm)");
+        "           [--to dd/mm/aaaa] --out ARQUIVO (.pdf, .txt, .csv ou .htm)\n"
+        "  generate acrescenta uma cidade gerada à demonstração: generate [--owners N] [--seed S]");
     parser.addHelpOption();
     const QCommandLineOption settings("settings", "Arquivo de configuração do site.", "arquivo");
     const QCommandLineOption engine("engine", "Motor: sqlite ou postgres.", "motor");
@@ -148,9 +171,11 @@ bool parse(const QCoreApplication &app, Options *options)
     const QCommandLineOption from("from", "Início do período do relatório.", "dd/mm/aaaa");
     const QCommandLineOption to("to", "Fim do período do relatório.", "dd/mm/aaaa");
     const QCommandLineOption output("out", "Arquivo do relatório: .pdf, .txt, .csv ou .htm.", "arquivo");
-    parser.addOptions(
-        {settings, engine, folder, host, port, database, user, password, adminPassword, unit, from, to, output});
-    parser.addPositionalArgument("comando", "create, version, check, demo ou report");
+    const QCommandLineOption owners("owners", "Proprietários da cidade gerada (padrão: 1000000).", "n");
+    const QCommandLineOption seed("seed", "Semente da cidade gerada: a mesma semente gera as mesmas linhas.", "s");
+    parser.addOptions({settings, engine, folder, host, port, database, user, password, adminPassword, unit, from, to,
+                       output, owners, seed});
+    parser.addPositionalArgument("comando", "create, version, check, demo, report ou generate");
     if (!parser.parse(app.arguments())) {
         err() << parser.errorText() << "\n";
         return false;
@@ -161,10 +186,12 @@ bool parse(const QCoreApplication &app, Options *options)
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty() || !commands.contains(positional.first())) {
-        err() << "Informe um comando: create, version, check, demo ou report.\n";
+        err() << "Informe um comando: create, version, check, demo, report ou generate.\n";
         return false;
     }
     options->command = positional.first();
+    if (options->command == "generate" && !parseGenerate(parser, options))
+        return false;
     if (options->command == "report" ? !parseReport(parser, positional, options) : positional.size() != 1) {
         if (options->command != "report")
             err() << "O comando " << options->command << " não leva argumentos.\n";
@@ -299,6 +326,23 @@ int loadDemo(TdtmPrincipal &module)
     return Ok;
 }
 
+int generateCity(TdtmPrincipal &module, const Options &options)
+{
+    const QString unmet = GeneratedCity::unmetNeed(module);
+    if (!unmet.isEmpty()) {
+        err() << unmet << "\n";
+        return Failed;
+    }
+    const GeneratedCity::Totals totals = GeneratedCity::generate(
+        module, options.city, [](const GeneratedCity::Totals &written, const GeneratedCity::Options &city) {
+            out() << "Proprietários: " << written.owners << " de " << city.owners << "; animais: " << written.animals
+                  << Qt::endl;
+        });
+    out() << "Cidade gerada: " << totals.owners << " proprietários, " << totals.animals << " animais, "
+          << totals.addresses << " endereços, " << totals.accounts << " contas web.\n";
+    return Ok;
+}
+
 int writeReport(TdtmPrincipal &module, const Options &options)
 {
     const PageModel model = ReportRunner::run(module, ReportCatalogue::build(options.report, options.parameters));
@@ -335,7 +379,7 @@ int run(const Options &options)
               << ")\n";
         return Ok;
     }
-    const bool changes = options.command == "create" || options.command == "demo";
+    const bool changes = options.command == "create" || options.command == "demo" || options.command == "generate";
     std::unique_ptr<SetupLock> lock = changes ? std::make_unique<SetupLock>(module) : nullptr;
     DatabaseSetup::checkDatabase(module);
     if (options.command == "create")
@@ -344,6 +388,8 @@ int run(const Options &options)
         return loadDemo(module);
     if (options.command == "report")
         return writeReport(module, options);
+    if (options.command == "generate")
+        return generateCity(module, options);
     return checkSchema(module, migrator.currentVersion());
 }
 

@@ -1,3 +1,5 @@
+#include "TestDatabase.h"
+
 #include "data/DatabaseSetup.h"
 #include "data/DbError.h"
 #include "data/RecordSet.h"
@@ -52,16 +54,7 @@ private slots:
         settings.host = "127.0.0.1";
         settings.user = "postgres";
         settings.database = "orva";
-        {
-            QSqlDatabase server = QSqlDatabase::addDatabase("QPSQL", "maker");
-            server.setHostName(settings.host);
-            server.setPort(settings.port);
-            server.setUserName(settings.user);
-            server.setDatabaseName("postgres");
-            QVERIFY(server.open());
-            QVERIFY(QSqlQuery(server).exec("CREATE DATABASE orva ENCODING 'UTF8' TEMPLATE template0"));
-        }
-        QSqlDatabase::removeDatabase("maker");
+        QVERIFY(TestDatabase::runOnServer(settings, "CREATE DATABASE orva ENCODING 'UTF8' TEMPLATE template0"));
         module = std::make_unique<TdtmPrincipal>(settings);
         QVERIFY(module->open());
         DatabaseSetup::upgrade(*module);

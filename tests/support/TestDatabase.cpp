@@ -171,6 +171,21 @@ std::unique_ptr<TdtmPrincipal> TestDatabase::anotherWorkstation(const QString &t
     return module;
 }
 
+bool TestDatabase::runOnServer(const ConnectionSettings &server, const QString &sql)
+{
+    bool done = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "orva_test_server");
+        db.setHostName(server.host);
+        db.setPort(server.port);
+        db.setUserName(server.user);
+        db.setDatabaseName("postgres");
+        done = db.open() && QSqlQuery(db).exec(sql);
+    }
+    QSqlDatabase::removeDatabase("orva_test_server");
+    return done;
+}
+
 ConnectionSettings TestDatabase::currentSettings()
 {
     return current;

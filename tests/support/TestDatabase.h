@@ -25,4 +25,7 @@ public:
     static std::unique_ptr<TdtmPrincipal> anotherWorkstation(const QString &tag);
 
     static ConnectionSettings currentSettings();
+    // Runs one statement on the server's maintenance database (to make or
+    // drop a database); false when it fails.
+    static bool runOnServer(const ConnectionSettings &server, const QString &sql);
 };

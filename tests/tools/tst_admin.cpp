@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "data/PasswordDigest.h"
 #include "data/Statement.h"
+#include "registry/TaxNumber.h"
 #include "widgets/Messages.h"
 
 #include <QDir>
@@ -196,17 +197,8 @@ private slots:
         if (TestDatabase::engine() != Engine::Postgres)
             return;  // the embedded engine keeps text as Unicode
         const ConnectionSettings s = settingsOf("latin");
-        {
-            QSqlDatabase server = QSqlDatabase::addDatabase("QPSQL", "latin_maker");
-            server.setHostName(s.host);
-            server.setPort(s.port);
-            server.setUserName(s.user);
-            server.setDatabaseName("postgres");
-            QVERIFY(server.open());
-            QSqlQuery make(server);
-            QVERIFY(make.exec(QString("CREATE DATABASE %1 ENCODING 'SQL_ASCII' TEMPLATE template0").arg(s.database)));
-        }
-        QSqlDatabase::removeDatabase("latin_maker");
+        QVERIFY(TestDatabase::runOnServer(
+            s, QString("CREATE DATABASE %1 ENCODING 'SQL_ASCII' TEMPLATE template0").arg(s.database)));
         const Result refused = admin(target("latin") << "create");
         QCOMPARE(refused.exitCode, 1);
         QVERIFY2(refused.output.contains("SQL_ASCII") && refused.output.contains("UTF8"), qPrintable(refused.output));
@@ -352,6 +344,88 @@ private slots:
         const Result written = admin(target("relatorio") << "report" << "049" << "--out" << output);
         QVERIFY2(written.exitCode == 0, qPrintable(written.output));
         QVERIFY(QFileInfo(output).size() > 40 * 1024);
+    }
+
+    // A generated city goes only beside the demo, the same rows for the same
+    // seed, and a second one adds to the first without colliding.
+    void generateAddsTheSameCityForTheSameSeed()
+    {
+        auto scalar = [](TdtmPrincipal &m, const QString &sql) { return Statement(m.orva(), sql).scalar().toLongLong(); };
+        auto digest = [](TdtmPrincipal &m) {
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            for (const char *sql : {"SELECT Id_Proprietario, Nome, Num_CPF_CNPJ, Email_Proprietario, Id_Endereco, "
+                                    "id_usu_web FROM proprietario ORDER BY 1",
+                                    "SELECT Id_Animal, Id_Proprietario, Nome, Id_Raca, Num_Microchip FROM animal ORDER BY 1",
+                                    "SELECT Id_Endereco, NUM_LOGR, NUM_IMOV_LOGR, DES_CMPL_ENDR FROM endereco ORDER BY 1",
+                                    "SELECT Id_Animal, Id_Endereco FROM endereco_animal ORDER BY 1, 2",
+                                    "SELECT Id_Usuario, Login, Id_proprietario, Bloqueado FROM usuario ORDER BY 1"}) {
+                Statement rows(m.orva(), sql);
+                rows.exec();
+                while (rows.next()) {
+                    for (int i = 0; i < rows.record().count(); ++i)
+                        hash.addData(rows.value(i).toString().toUtf8() + '|');
+                }
+            }
+            return hash.result();
+        };
+        QList<QByteArray> digests;
+        for (const QString name : {"gerada", "gerada2"}) {
+            QVERIFY(admin(target(name) << "create").exitCode == 0);
+            const Result early = admin(target(name) << "generate" << "--owners" << "5");
+            QCOMPARE(early.exitCode, 1);
+            QVERIFY2(early.output.contains("execute antes os comandos create e demo"), qPrintable(early.output));
+            QVERIFY(admin(target(name) << "demo").exitCode == 0);
+            const Result generated = admin(target(name) << "generate" << "--owners" << "200" << "--seed" << "7");
+            QVERIFY2(generated.exitCode == 0, qPrintable(generated.output));
+            TdtmPrincipal module(settingsOf(name), "#" + name);
+            QVERIFY(module.open());
+            digests << digest(module);
+        }
+        QCOMPARE(digests[0], digests[1]);
+
+        TdtmPrincipal module(settingsOf("gerada"), "#gerada");
+        QVERIFY(module.open());
+        const qint64 owners = scalar(module, "SELECT count(*) FROM proprietario");
+        const qint64 animals = scalar(module, "SELECT count(*) FROM animal");
+        const Result again = admin(target("gerada") << "generate" << "--owners" << "200" << "--seed" << "7");
+        QVERIFY2(again.exitCode == 0, qPrintable(again.output));
+        QCOMPARE(scalar(module, "SELECT count(*) FROM proprietario"), owners + 200);
+        const qint64 added = scalar(module, "SELECT count(*) FROM animal") - animals;
+        QVERIFY2(added > 440 && added < 560, qPrintable(QString::number(added)));
+
+        QSet<QString> cpfs;
+        Statement people(module.orva(), "SELECT Num_CPF_CNPJ FROM proprietario WHERE length(Num_CPF_CNPJ) = 11");
+        people.exec();
+        while (people.next()) {
+            const QString cpf = people.value(0).toString();
+            QVERIFY2(TaxNumber::isValidCpf(cpf) && !cpfs.contains(cpf), qPrintable(cpf));
+            cpfs.insert(cpf);
+        }
+        QVERIFY(cpfs.size() >= 400);
+        QCOMPARE(scalar(module, "SELECT count(DISTINCT lower(Email_Proprietario)) FROM proprietario"),
+                 scalar(module, "SELECT count(Email_Proprietario) FROM proprietario"));
+        QVERIFY(scalar(module, "SELECT count(*) FROM animal WHERE Num_Microchip LIKE '% %'") > 0);
+        QVERIFY(scalar(module, "SELECT count(*) FROM animal WHERE Num_Microchip NOT LIKE '% %'") > 0);
+        const qint64 accounts = scalar(module, "SELECT count(*) FROM usuario u JOIN proprietario p "
+                                               "ON p.id_usu_web = u.Id_Usuario AND u.Id_proprietario = p.Id_Proprietario");
+        QVERIFY2(accounts > 200 && accounts < 400, qPrintable(QString::number(accounts)));
+        for (const char *orphans :
+             {"SELECT count(*) FROM animal a LEFT JOIN proprietario p ON p.Id_Proprietario = a.Id_Proprietario "
+              "WHERE p.Id_Proprietario IS NULL",
+              "SELECT count(*) FROM proprietario p LEFT JOIN endereco e ON e.Id_Endereco = p.Id_Endereco "
+              "WHERE e.Id_Endereco IS NULL",
+              "SELECT count(*) FROM endereco_animal l LEFT JOIN endereco e ON e.Id_Endereco = l.Id_Endereco "
+              "WHERE e.Id_Endereco IS NULL",
+              "SELECT count(*) FROM animal a WHERE NOT EXISTS (SELECT 1 FROM endereco_animal l WHERE l.Id_Animal = "
+              "a.Id_Animal) OR NOT EXISTS (SELECT 1 FROM grupo_animal_animal g WHERE g.Id_Animal = a.Id_Animal) "
+              "OR NOT EXISTS (SELECT 1 FROM histo_muda_proprietario h WHERE h.Id_Animal = a.Id_Animal)",
+              "SELECT count(*) FROM usuario u LEFT JOIN proprietario p ON p.Id_Proprietario = u.Id_proprietario "
+              "WHERE u.Id_proprietario IS NOT NULL AND p.Id_Proprietario IS NULL"})
+            QVERIFY2(scalar(module, orphans) == 0, orphans);
+        // The server's counters moved past the generated keys.
+        Statement(module.orva(), "INSERT INTO endereco (NOM_LOGR) VALUES ('NOVA')").exec();
+        Statement(module.orva(), "INSERT INTO proprietario (Nome) VALUES ('NOVO DONO')").exec();
+        QCOMPARE(scalar(module, "SELECT count(*) FROM proprietario"), owners + 201);
     }
 };
 

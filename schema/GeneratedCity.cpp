@@ -1,0 +1,460 @@
+#include "schema/GeneratedCity.h"
+
+#include "data/BulkInsert.h"
+#include "data/PasswordDigest.h"
+#include "data/SchemaMigrator.h"
+#include "data/ServerClock.h"
+#include "data/Statement.h"
+#include "data/TdtmPrincipal.h"
+#include "data/Transaction.h"
+#include "registry/TaxNumber.h"
+#include "schema/DemoDice.h"
+#include "schema/DemoModel.h"
+#include "schema/DemoNames.h"
+#include "schema/DemoTown.h"
+
+#include <QSet>
+#include <stdexcept>
+
+namespace {
+
+using DemoNames::plain;
+using DemoNames::words;
+
+using namespace GeneratedCity;
+
+constexpr int dog = 1;
+constexpr int cat = 2;
+constexpr int individualAnimals = 1;  // grupo_Animal
+constexpr int webUnit = 15;           // where the web system keeps owners' accounts
+constexpr int webProfile = 1;
+constexpr int writer = 1;             // ADMIN, present in every database
+constexpr qint64 billion = 1000000000;
+const QString emailDomain = QStringLiteral("@cidade.exemplo.com.br");
+
+// Animals per owner, drawn evenly: two and a half on average.
+const QList<int> animalCounts = {0, 1, 1, 2, 2, 3, 3, 4, 4, 5};
+
+struct Word {
+    QString text;
+    QString plain;
+};
+
+QList<Word> withPlainForms(const QStringList &list)
+{
+    QList<Word> out;
+    for (const QString &w : list)
+        out.append({w, plain(w)});
+    return out;
+}
+
+// A street of the demo town with what every address on it repeats.
+struct Place {
+    const DemoTown::Street *street;
+    int district;
+    int area;
+    int neighbourhood;
+    QString neighbourhoodName;
+    int locality;
+    QString localityName;
+};
+
+// Everything drawn from, built once.
+struct Vocabulary {
+    QList<Word> women = withPlainForms(DemoNames::womenFirstNames());
+    QList<Word> men = withPlainForms(DemoNames::menFirstNames());
+    QList<Word> surnames = withPlainForms(DemoNames::surnames());
+    QStringList dogNames = words("REX|BOB|THOR|MEL|LUNA|PRETINHA|BELINHA|TOBY|NINA|SPIKE|LULU|PIPOCA|PAÇOCA|"
+                                 "FAÍSCA|BRUTUS|SANSÃO|FRIDA|MAGALI|PANDORA|BIDU|CHICO|JULIETA|KIARA|LOBO|PINGO|"
+                                 "SOFIA|ZECA|ÍRIS|DUQUE|BARTÔ|PITOCO|MARRENTA|TUFÃO|PRINCESA|BOLINHA|CACAU");
+    QStringList catNames = words("MIMI|FRAJOLA|SALEM|GARFIELD|NINA|TOM|LOLA|FÉLIX|MINGAU|PANTERA|BICHANO|"
+                                 "FLOQUINHO|TIGRESA|CHANINHA|PRETO|SOMBRA|MIA|NEVE|ZORRO|FUMAÇA");
+    QStringList colours = words("PRETA|CARAMELO|BRANCA|TRICOLOR|MALHADA|CINZA|MARROM|BRANCA E PRETA|RAJADA|"
+                                "AMARELA|TIGRADA|ESCAMINHA");
+    QStringList marks = words("MANCHA BRANCA NO PEITO|ORELHA ESQUERDA CORTADA|CAUDA CURTA|"
+                              "CICATRIZ NA PATA TRASEIRA DIREITA|OLHOS DE CORES DIFERENTES|PONTA DA CAUDA BRANCA|"
+                              "MANCA DA PATA DIANTEIRA");
+    QStringList complements = words("APTO 101|APTO 32|CASA 2|CASA 3|FUNDOS|BLOCO B APTO 12|LOJA 1|SOBRADO");
+    QList<Demo::Breed> dogBreeds = Demo::breeds(dog);
+    QList<Demo::Breed> catBreeds = Demo::breeds(cat);
+    QList<Place> places = townPlaces();
+
+    static QList<Place> townPlaces()
+    {
+        const DemoTown::Town &t = DemoTown::town();
+        QList<Place> out;
+        for (const DemoTown::Street &s : t.streets) {
+            const DemoTown::Neighbourhood &n = t.neighbourhood(s.neighbourhoods.first());
+            const int locality = DemoTown::localityOf(n);
+            out.append({&s, t.area(n.area).district, n.area, n.code, n.name, locality,
+                        DemoTown::localityName(locality)});
+        }
+        return out;
+    }
+};
+
+// A number of the form (k * factor + offset) mod 10^9: distinct numbers for
+// distinct k, the factor having no divisor in common with ten.
+qint64 scatter(qint64 k, qint64 factor, qint64 offset)
+{
+    return (k % billion * factor + offset) % billion;
+}
+
+int checkDigit(const QString &digits)
+{
+    int sum = 0;
+    const int first = digits.size() + 1;
+    for (int i = 0; i < digits.size(); ++i)
+        sum += digits[i].digitValue() * (first - i);
+    const int r = sum % 11;
+    return r < 2 ? 0 : 11 - r;
+}
+
+// Each owner's CPF comes from the owner's key, so two keys never share one
+// whatever the seed or the run; a number already registered (the demo's, a
+// clerk's) is passed over for one from keys far above any owner's.
+class TaxNumbers
+{
+public:
+    explicit TaxNumbers(Connection &connection)
+    {
+        Statement existing(connection, "SELECT Num_CPF_CNPJ FROM proprietario");
+        existing.exec();
+        while (existing.next()) {
+            bool number = false;
+            const qint64 cpf = existing.value(0).toString().trimmed().toLongLong(&number);
+            if (number)
+                m_taken.insert(cpf);
+        }
+    }
+
+    QString forOwner(qint64 key)
+    {
+        for (qint64 spare = -1; spare < 16; ++spare) {
+            const qint64 source = spare < 0 ? key : billion - 1 - (key * 16 + spare);
+            QString cpf = QString("%1").arg(scatter(source, 387420489, 123456789), 9, 10, QChar('0'));
+            cpf += QString::number(checkDigit(cpf));
+            cpf += QString::number(checkDigit(cpf));
+            if (TaxNumber::isValidCpf(cpf) && !m_taken.contains(cpf.toLongLong()))
+                return cpf;
+        }
+        throw std::logic_error("nenhum CPF livre");
+    }
+
+private:
+    QSet<qint64> m_taken;
+};
+
+// The next key of every table written, taken under the tables' locks at the
+// start of each transaction.
+struct Keys {
+    qint64 address = 0, owner = 0, account = 0, animal = 0, membership = 0, history = 0;
+
+    static qint64 after(Transaction &tx, const QString &table, const QString &key)
+    {
+        tx.lock(table);
+        return Statement(tx.connection(), QString("SELECT coalesce(max(%1), 0) FROM %2").arg(key, table))
+                   .scalar()
+                   .toLongLong()
+               + 1;
+    }
+
+    explicit Keys(Transaction &tx)
+        : address(after(tx, "endereco", "Id_Endereco")), owner(after(tx, "proprietario", "Id_Proprietario")),
+          account(after(tx, "usuario", "Id_Usuario")), animal(after(tx, "animal", "Id_Animal")),
+          membership(after(tx, "grupo_animal_animal", "Id_Grupo_Animal_Animal")),
+          history(after(tx, "histo_muda_proprietario", "Id_Histo_Muda_Proprietario"))
+    {
+    }
+};
+
+QVariant orNull(const QString &text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+// The prepared inserts of one transaction.
+struct Tables {
+    explicit Tables(Transaction &tx)
+        : addresses(tx, "endereco",
+                    {"Id_Endereco", "Id_Distrito", "COD_AREA_ABRN", "NUM_LOGR", "NUM_SEQU_LOGR", "TIP_LOGR",
+                     "NOM_LOGR", "NUM_IMOV_LOGR", "DES_CMPL_ENDR", "NUM_BAIR", "NOM_BAIR", "NUM_CEP", "num_locl",
+                     "nom_locl", "End_X", "End_Y", "Inserido_Por", "Inserido_Em", "Ind_Endereco_Informado",
+                     "data_inicial_end"}),
+          owners(tx, "proprietario",
+                 {"Id_Proprietario", "Nome", "Telefone_Residencial", "Telefone_Celular", "Telefone_Recado",
+                  "Num_CPF_CNPJ", "Tipo_Pessoa", "Num_CI", "Inserido_Por", "Inserido_Em", "Id_Endereco",
+                  "Id_Unidade_Trabalho", "Email_Proprietario", "id_usu_web", "Status_Registro"}),
+          accounts(tx, "usuario",
+                   {"Id_Usuario", "Id_Unidade_Trabalho", "Id_Perfil", "Nome", "Login", "senha_crip", "Bloqueado",
+                    "Inativo", "Id_proprietario", "DDD_TEL_USU", "Telefone_usu", "Num_CPF_CNPJ",
+                    "Ind_solicitacao_nova_senha", "Email_usu", "Inserido_Por", "Inserido_Em"}),
+          animals(tx, "animal",
+                  {"Id_Animal", "Id_Proprietario", "Id_Especie", "Id_Raca", "Id_Pelo", "Id_Porte", "Nome", "Sexo",
+                   "Data_Nascimento", "Esterilizado", "Num_Microchip", "Cor", "Sinais", "Ind_End_Animal_Prop",
+                   "Id_Grupo_Animal", "Inserido_Por", "Inserido_Em"}),
+          links(tx, "endereco_animal", {"Id_Animal", "Id_Endereco"}),
+          memberships(tx, "grupo_animal_animal",
+                      {"Id_Grupo_Animal_Animal", "Id_Grupo_Animal", "Id_Animal", "Dt_Entrada_Grupo"}),
+          histories(tx, "histo_muda_proprietario",
+                    {"Id_Histo_Muda_Proprietario", "Id_Animal", "Id_Anterior_Proprietario", "Id_Proprietario",
+                     "Dt_Muda_Proprietario", "Inserido_Por", "Inserido_Em"})
+    {
+    }
+
+    void finish()
+    {
+        for (BulkInsert *table : {&addresses, &owners, &accounts, &animals, &links, &memberships, &histories})
+            table->finish();
+    }
+
+    BulkInsert addresses, owners, accounts, animals, links, memberships, histories;
+};
+
+struct Home {
+    const Place *place = nullptr;
+    int number = 0;
+    QString complement;
+};
+
+struct Owner {
+    qint64 id = 0;
+    QString name, taxNumber, mobilePhone, email;
+    Home home;
+    qint64 address = 0;
+    QDateTime created;
+};
+
+// Writes the rows of one owner after another, drawing each value in turn.
+class CityWriter
+{
+public:
+    CityWriter(const Options &options, const QDate &today, TaxNumbers &taxNumbers, QSet<QString> takenEmails)
+        : m_dice(options.seed), m_today(today), m_taxNumbers(taxNumbers), m_takenEmails(std::move(takenEmails))
+    {
+    }
+
+    void addOwner(Tables &tables, Keys &keys, Totals &totals)
+    {
+        const Owner o = owner(tables, keys);
+        ++totals.owners;
+        ++totals.addresses;
+        if (o.email.isEmpty() || !m_dice.chance(85)) {
+            writeOwner(tables, o, QVariant());
+        } else {
+            const qint64 account = keys.account++;
+            writeOwner(tables, o, account);
+            writeAccount(tables, o, account);
+            ++totals.accounts;
+        }
+        const int count = m_dice.pick(animalCounts);
+        for (int i = 0; i < count; ++i)
+            totals.addresses += addAnimal(tables, keys, o);
+        totals.animals += count;
+    }
+
+private:
+    Home somewhere()
+    {
+        Home h;
+        h.place = &m_words.places.at(m_dice.below(int(m_words.places.size())));
+        h.number = m_dice.pick(h.place->street->properties);
+        if (m_dice.chance(25))
+            h.complement = m_dice.pick(m_words.complements);
+        return h;
+    }
+
+    void writeAddress(Tables &tables, qint64 id, const Home &h, const QVariant &official, const QDateTime &inserted,
+                      const QDate &since = {})
+    {
+        const DemoTown::Street &s = *h.place->street;
+        const QPointF at = DemoTown::coordinates(s, h.number);
+        const bool located = since.isValid();
+        tables.addresses.add({id, h.place->district, h.place->area, s.code, 1, s.type, s.name, h.number,
+                              orNull(h.complement), h.place->neighbourhood, h.place->neighbourhoodName,
+                              QString::number(DemoTown::postcode(s, h.number)), h.place->locality,
+                              h.place->localityName, located ? QVariant(at.x()) : QVariant(),
+                              located ? QVariant(at.y()) : QVariant(), writer, inserted, official,
+                              located ? QVariant(since) : QVariant()});
+    }
+
+    QString mobilePhone()
+    {
+        const int first = m_dice.between(8100, 9999);
+        const int second = m_dice.between(1000, 9999);
+        return QString("(37)9%1-%2").arg(first).arg(second);
+    }
+
+    QString homePhone()
+    {
+        const int first = m_dice.between(201, 299);
+        const int second = m_dice.between(1000, 9999);
+        return QString("(37)3%1-%2").arg(first).arg(second);
+    }
+
+    QString email(const Word &first, const Word &last, qint64 key)
+    {
+        const QString address = first.plain + '.' + last.plain + '.' + QString::number(key) + emailDomain;
+        return m_takenEmails.contains(address) ? QString() : address;
+    }
+
+    Owner owner(Tables &tables, Keys &keys)
+    {
+        Owner o;
+        o.id = keys.owner++;
+        const bool woman = m_dice.chance(55);
+        const Word &first = m_dice.pick(woman ? m_words.women : m_words.men);
+        const Word &middle = m_dice.pick(m_words.surnames);
+        const Word *last = &m_dice.pick(m_words.surnames);
+        while (last->text == middle.text)
+            last = &m_dice.pick(m_words.surnames);
+        o.name = first.text + ' ' + middle.text + ' ' + last->text;
+        o.taxNumber = m_taxNumbers.forOwner(o.id);
+        o.mobilePhone = mobilePhone();
+        if (m_dice.chance(90))
+            o.email = email(first, *last, o.id);
+        o.home = somewhere();
+        const QDate registered = m_today.addDays(-m_dice.between(30, 3650));
+        const int hour = m_dice.between(8, 16);
+        o.created = QDateTime(registered, QTime(hour, m_dice.below(60)));
+        o.address = keys.address++;
+        writeAddress(tables, o.address, o.home, "SIM", o.created);
+        return o;
+    }
+
+    void writeOwner(Tables &tables, const Owner &o, const QVariant &account)
+    {
+        const int ci1 = m_dice.between(10, 29);
+        const int ci2 = m_dice.between(100, 999);
+        const int ci3 = m_dice.between(100, 999);
+        const QString home = m_dice.chance(50) ? homePhone() : QString();
+        const QString message = m_dice.chance(20) ? mobilePhone() : QString();
+        const int unit = m_dice.between(1, 4);
+        tables.owners.add({o.id, o.name, orNull(home), o.mobilePhone, orNull(message), o.taxNumber,
+                           QString::fromUtf8("FÍSICA"), QString("MG-%1.%2.%3").arg(ci1).arg(ci2).arg(ci3), writer,
+                           o.created, o.address, unit, orNull(o.email), account, "ATIVO"});
+    }
+
+    // As the registration window writes it, in the web system's unit; the
+    // password is the first six digits of the CPF.
+    void writeAccount(Tables &tables, const Owner &o, qint64 id)
+    {
+        const int block = m_dice.below(100);
+        const QString blocked = block < 90 ? QString::fromUtf8("NÃO") : block < 97 ? "SIM" : "WEB";
+        tables.accounts.add({id, webUnit, webProfile, o.name, o.taxNumber, PasswordDigest::of(o.taxNumber.left(6)),
+                             blocked, "NAO", o.id, o.mobilePhone.mid(1, 2), o.mobilePhone.mid(4), o.taxNumber, "N",
+                             o.email, writer, o.created});
+    }
+
+    // Microchips are numbered by the animal's key, distinct from the demo's;
+    // some are typed in groups of three, as printed on the label.
+    QString microchip(qint64 animal)
+    {
+        const QString digits = QString("985113%1").arg(scatter(animal, 282475249, 7), 9, 10, QChar('0'));
+        if (!m_dice.chance(30))
+            return digits;
+        QStringList groups;
+        for (int i = 0; i < digits.size(); i += 3)
+            groups << digits.mid(i, 3);
+        return groups.join(' ');
+    }
+
+    // Returns the number of addresses written for the animal.
+    int addAnimal(Tables &tables, Keys &keys, const Owner &o)
+    {
+        const qint64 id = keys.animal++;
+        const int species = m_dice.chance(65) ? dog : cat;
+        const QList<Demo::Breed> &breeds = species == dog ? m_words.dogBreeds : m_words.catBreeds;
+        const Demo::Breed &breed = m_dice.chance(55) ? breeds.first() : m_dice.pick(breeds);
+        const int size = breed.id == 1 ? m_dice.between(1, 3) : breed.size;
+        const QString name = m_dice.pick(species == dog ? m_words.dogNames : m_words.catNames);
+        const QString sex = m_dice.chance(50) ? "F" : "M";
+        QDateTime created = o.created.addDays(m_dice.between(0, 40)).addSecs(600);
+        if (created.date() >= m_today)
+            created = QDateTime(m_today.addDays(-1), QTime(10, 0));
+        const QDate birth = created.date().addDays(-m_dice.between(150, 4500));
+        const bool sterilised = birth.daysTo(m_today) > 400 && m_dice.chance(30);
+        const QString chip = m_dice.chance(40) ? microchip(id) : QString();
+        const QString colour = m_dice.pick(m_words.colours);
+        const QString marks = m_dice.chance(45) ? m_dice.pick(m_words.marks) : QString();
+        const QDate movedOn = created.date().addDays(m_dice.between(30, 400));
+        const bool moved = m_dice.chance(10) && movedOn < m_today;
+
+        // The first address is a copy of the owner's.
+        const qint64 firstAddress = keys.address++;
+        writeAddress(tables, firstAddress, o.home, QVariant(), created);
+        tables.animals.add({id, o.id, species, breed.id, breed.coat, size, name, sex, birth,
+                            sterilised ? "SIM" : "NAO", orNull(chip), colour, orNull(marks), moved ? "N" : "S",
+                            individualAnimals, writer, created});
+        tables.links.add({id, firstAddress});
+        if (moved) {
+            const qint64 movedTo = keys.address++;
+            writeAddress(tables, movedTo, somewhere(), QVariant(), QDateTime(movedOn, QTime(9, 0)), movedOn);
+            tables.links.add({id, movedTo});
+        }
+        tables.memberships.add({keys.membership++, individualAnimals, id, created});
+        tables.histories.add({keys.history++, id, QVariant(), o.id, QVariant(), writer, created});
+        return moved ? 2 : 1;
+    }
+
+    const Vocabulary m_words;
+    DemoDice m_dice;
+    QDate m_today;
+    TaxNumbers &m_taxNumbers;
+    QSet<QString> m_takenEmails;
+};
+
+// Accounts left behind by deleted owners keep their e-mails; a key above every
+// owner's may have had one.
+QSet<QString> emailsOfLeftAccounts(Connection &connection)
+{
+    Statement left(connection, "SELECT Email_usu FROM usuario WHERE Id_proprietario > "
+                               "(SELECT coalesce(max(Id_Proprietario), 0) FROM proprietario)");
+    left.exec();
+    QSet<QString> out;
+    while (left.next())
+        out.insert(left.value(0).toString().trimmed().toLower());
+    return out;
+}
+
+} // namespace
+
+QString GeneratedCity::unmetNeed(TdtmPrincipal &module)
+{
+    SchemaMigrator migrator(module, schemaDefinition());
+    if (migrator.currentVersion() != migrator.latestVersion())
+        return QString::fromUtf8("O banco não está na versão atual do esquema; execute antes os comandos create e demo.");
+    const QList<DemoTown::Street> &streets = DemoTown::town().streets;
+    Statement town(module.padrao(), "SELECT count(*) FROM Logradouro WHERE num_logr IN (:first, :last)");
+    town.bind(":first", streets.first().code).bind(":last", streets.last().code);
+    Statement breeds(module.orva(), "SELECT count(*) FROM raca WHERE Id_Raca IN (:dog, :cat)");
+    breeds.bind(":dog", Demo::breeds(dog).first().id).bind(":cat", Demo::breeds(cat).first().id);
+    if (town.scalar().toInt() != 2 || breeds.scalar().toInt() != 2)
+        return QString::fromUtf8("A base de logradouros não tem as ruas da cidade de demonstração ou o banco não "
+                                 "tem as suas raças; execute antes os comandos create e demo.");
+    return {};
+}
+
+GeneratedCity::Totals GeneratedCity::generate(TdtmPrincipal &module, const Options &options,
+                                              const Progress &progress)
+{
+    const QDate today = options.today.isValid() ? options.today : ServerClock::now(module.orva()).date();
+    TaxNumbers taxNumbers(module.orva());
+    CityWriter city(options, today, taxNumbers, emailsOfLeftAccounts(module.orva()));
+    Totals totals;
+    while (totals.owners < options.owners) {
+        Transaction tx(module);
+        Keys keys(tx);
+        Tables tables(tx);
+        const qint64 batchEnd = qMin(options.owners, totals.owners + qMax(1, options.ownersPerTransaction));
+        Totals batch = totals;
+        while (batch.owners < batchEnd)
+            city.addOwner(tables, keys, batch);
+        tables.finish();
+        tx.commit();
+        totals = batch;
+        if (progress)
+            progress(totals, options);
+    }
+    return totals;
+}

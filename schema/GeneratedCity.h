@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+class TdtmPrincipal;
+
+// A city-sized registry for benchmarks and load trials, added to a database
+// that holds the demo (its town and breeds): owners at addresses in the demo
+// town, with web accounts for most, and their animals with their addresses,
+// group memberships and creation histories. The same seed gives the same rows
+// on the same database. Keys continue after each table's highest.
+namespace GeneratedCity {
+
+struct Options {
+    qint64 owners = 1000000;
+    quint32 seed = 1;
+    int ownersPerTransaction = 50000;
+    QDate today;  // dates count back from it; the server's date when not given
+};
+
+struct Totals {
+    qint64 owners = 0;
+    qint64 animals = 0;
+    qint64 addresses = 0;
+    qint64 accounts = 0;
+};
+
+// Called after each committed transaction with what has been written so far.
+using Progress = std::function<void(const Totals &written, const Options &options)>;
+
+// Why the database cannot take a city (not at the current schema version, or
+// without the demo town and breeds), or an empty text when it can.
+QString unmetNeed(TdtmPrincipal &module);
+
+// Writes the city; each transaction commits on its own. Throws DbError.
+Totals generate(TdtmPrincipal &module, const Options &options, const Progress &progress = {});
+
+}
