@@ -26,7 +26,9 @@ constexpr int profileRole = Qt::UserRole + 1;
 
 // A user who may log in: the list offers only such users, and the check
 // asks again, since the user may have been blocked meanwhile.
-const QString mayLogIn = QStringLiteral("Bloqueado = 'NAO' AND Inativo = 'NAO' AND Status_Registro = 'ATIVO'");
+// Owners' web accounts (linked to an owner) never open the desktop program.
+const QString mayLogIn = QStringLiteral("Bloqueado = 'NAO' AND Inativo = 'NAO' AND Status_Registro = 'ATIVO' "
+                                       "AND Id_proprietario IS NULL");
 
 const QString invalidPassword = QStringLiteral("Senha invalida!");
 

@@ -12,6 +12,7 @@
 #include "widgets/Messages.h"
 #include "widgets/ReadOnlyGrid.h"
 #include "widgets/ReportLauncher.h"
+#include "widgets/StandardToolbar.h"
 #include "widgets/UpperCaseEntry.h"
 
 #include <QAction>
@@ -36,33 +37,6 @@ namespace {
 
 const QString standardQuestion = QStringLiteral("O registro será excluído definitivamente.\rDeseja continuar?");
 const QString success = QStringLiteral("Operação realizada com sucesso!");
-
-struct ActionSpec {
-    const char *caption;
-    QList<QKeySequence> keys;
-    bool gapBefore;
-};
-
-const QList<ActionSpec> &toolbarActions()
-{
-    static const QList<ActionSpec> specs = {
-        {"Novo", {QKeySequence(Qt::CTRL | Qt::Key_Insert)}, false},
-        {"Alterar", {QKeySequence(Qt::CTRL | Qt::Key_A)}, false},
-        {"Excluir", {QKeySequence(Qt::CTRL | Qt::Key_Delete)}, false},
-        {"Atualizar", {QKeySequence(Qt::CTRL | Qt::Key_F5)}, false},
-        {"Gravar", {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Enter)}, true},
-        {"Cancelar", {QKeySequence(Qt::CTRL | Qt::Key_Backspace)}, false},
-        {"Primeiro", {QKeySequence(Qt::CTRL | Qt::Key_Home)}, true},
-        {"Anterior", {QKeySequence(Qt::CTRL | Qt::Key_Left)}, false},
-        {"Próximo", {QKeySequence(Qt::CTRL | Qt::Key_Right)}, false},
-        {"Último", {QKeySequence(Qt::CTRL | Qt::Key_End)}, false},
-        // Ctrl+P belongs to both; the key runs "Pesquisar".
-        {"Imprimir...", {}, true},
-        {"Pesquisar", {QKeySequence(Qt::CTRL | Qt::Key_P)}, false},
-        {"Sair", {QKeySequence(Qt::CTRL | Qt::Key_S)}, true},
-    };
-    return specs;
-}
 
 bool isBlank(const QVariant &value)
 {
@@ -131,7 +105,6 @@ MaintenanceWindow::~MaintenanceWindow() = default;
 
 void MaintenanceWindow::buildToolbar()
 {
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const QHash<QString, std::function<void()>> handlers = {
         {"Novo", [this] { appendRow(); }},
         {"Alterar", [this] { editRow(); }},
@@ -150,19 +123,7 @@ void MaintenanceWindow::buildToolbar()
          }},
         {"Sair", [this] { ChildWindows::closeOwnWindow(this); }},
     };
-    for (const ActionSpec &spec : toolbarActions()) {
-        if (spec.gapBefore)
-            m_toolbar->addSeparator();
-        const QString caption = QString::fromUtf8(spec.caption);
-        QAction *action = m_toolbar->addAction(caption);
-        action->setIconText(caption);
-        action->setToolTip(caption);
-        action->setShortcuts(spec.keys);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(action);
-        connect(action, &QAction::triggered, this, handlers.value(caption));
-        m_actions.insert(caption, action);
-    }
+    m_actions = StandardToolbar::build(this, m_toolbar, handlers);
     m_actions.value("Pesquisar")->setVisible(bool(m_description.search));
     m_actions.value("Imprimir...")->setVisible(!m_description.report.isEmpty());
     // Present in every such window, and without effect.
