@@ -148,7 +148,7 @@ ReportDefinition OwnerReports::transferredAnimals()
     return r;
 }
 
-ReportDefinition OwnerReports::ownersAndAnimals()
+ReportDefinition OwnerReports::ownersAndAnimals(qint64 owner)
 {
     ReportDefinition r = ownerListPage("REL049", "Relatório de Animais por Proprietário");
     // Ordered by owner so that each owner's animals stay in one group.
@@ -165,12 +165,15 @@ ReportDefinition OwnerReports::ownersAndAnimals()
             "left join especie e on (d.id_especie = e.id_especie) "
             "left join raca f on (d.id_raca = f.id_raca) "
             "left join Grupo_Animal g on (d.id_Grupo_Animal = g.id_Grupo_Animal) "
-            "order by a.id_proprietario, c.Id_Histo_Muda_Proprietario";
+            + QString(owner ? "where a.id_proprietario = :owner " : "")
+            + "order by a.id_proprietario, c.Id_Histo_Muda_Proprietario";
+    if (owner)
+        r.parameters.set(":owner", owner);
 
-    ReportGroup owner;
-    owner.key = [](const ReportContext &c) { return c.value("nome"); };
-    owner.header = ownerBlock();
-    r.groups = {owner};
+    ReportGroup ownerGroup;
+    ownerGroup.key = [](const ReportContext &c) { return c.value("nome"); };
+    ownerGroup.header = ownerBlock();
+    r.groups = {ownerGroup};
 
     r.detail = ownedAnimal(r.usableWidth());
     // An owner without animals has one row with no animal: only the owner prints.

@@ -7,6 +7,7 @@
 namespace OwnerReports {
 
 ReportDefinition transferredAnimals();
-ReportDefinition ownersAndAnimals();
+// Every owner, or the one given.
+ReportDefinition ownersAndAnimals(qint64 owner = 0);
 
 }

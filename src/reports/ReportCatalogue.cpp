@@ -24,7 +24,7 @@ QMap<QString, Entry> &entries()
         reports.insert("027", {[](const ReportParameters &) { return AdministrationReports::users(); }, {}});
         reports.insert("042", {[](const ReportParameters &) { return AdministrationReports::professionals(); }, {}});
         reports.insert("043", {[](const ReportParameters &) { return OwnerReports::transferredAnimals(); }, {}});
-        reports.insert("049", {[](const ReportParameters &) { return OwnerReports::ownersAndAnimals(); }, {}});
+        reports.insert("049", {[](const ReportParameters &p) { return OwnerReports::ownersAndAnimals(p.owner); }, {}});
         return reports;
     }();
     return all;

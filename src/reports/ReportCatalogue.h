@@ -10,6 +10,7 @@ struct ReportParameters {
     int unit = 0;  // 0: every unit
     QDate from;
     QDate to;
+    qint64 owner = 0;  // 049 for one owner (the registration window's); 0: every owner
 };
 
 // Which of those parameters a report uses.

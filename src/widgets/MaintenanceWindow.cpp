@@ -13,6 +13,7 @@
 #include "widgets/ReadOnlyGrid.h"
 #include "widgets/ReportLauncher.h"
 #include "widgets/StandardToolbar.h"
+#include "widgets/UserAction.h"
 #include "widgets/UpperCaseEntry.h"
 
 #include <QAction>
@@ -459,19 +460,15 @@ bool MaintenanceWindow::postRow()
     if (m_locked || !validate() || !m_rows->isEditing())
         return false;
     const bool inserted = m_rows->state() == RecordSet::State::Inserting;
-    try {
+    const bool saved = UserAction::run([&] {
         m_rows->post();
         if (inserted && m_description.reloadsAfterInsert) {
             openList(listSql());
             m_rows->last();
         }
-    } catch (const RefusedError &e) {
-        Messages::information(e.message());
+    });
+    if (!saved)
         return false;
-    } catch (const DbError &e) {
-        Messages::error(e.message());
-        return false;
-    }
     Messages::information(success);
     return true;
 }

@@ -148,6 +148,25 @@ private slots:
         QCOMPARE(animals, counts.value(1).toInt());
     }
 
+    // From the registration window: the loaded owner alone.
+    void theOwnerListOfOneOwner()
+    {
+        DemoData::load(*db);
+        ReportParameters one;
+        one.owner = 15;
+        const PageModel model = ReportRunner::run(*db, ReportCatalogue::build("049", one));
+        int owners = 0;
+        QString printed;
+        for (const QStringList &line : model.lines) {
+            owners += line.value(1).startsWith("Pessoa ");
+            printed += line.join(' ') + '\n';
+        }
+        QCOMPARE(owners, 1);
+        const QString name = Statement(db->orva(), "SELECT Nome FROM proprietario WHERE Id_Proprietario = 15")
+                                 .scalar().toString();
+        QVERIFY2(printed.contains(name.trimmed()), qPrintable(printed));
+    }
+
     void theSelectionDialogReadsTheUnit_data()
     {
         QTest::addColumn<QString>("text");
