@@ -17,6 +17,23 @@ FieldBinder::FieldBinder(RecordSet &rows, QObject *parent) : QObject(parent), m_
     connect(&rows, &RecordSet::currentChanged, this, &FieldBinder::refresh);
     connect(&rows, &RecordSet::stateChanged, this, &FieldBinder::refresh);
     connect(&rows, &RecordSet::rowsReset, this, &FieldBinder::refresh);
+    connect(&rows, &RecordSet::valueChanged, this, &FieldBinder::showColumn);
+}
+
+// A choice set by the window's code (a default, a lookup) shows at once in
+// its list or check box. Text boxes are left to their typing: a window that
+// writes a text itself shows it itself.
+void FieldBinder::showColumn(const QString &column)
+{
+    if (m_loading || column.compare(m_writing, Qt::CaseInsensitive) == 0)
+        return;
+    m_loading = true;
+    for (const Binding &b : m_bindings) {
+        const bool choice = b.kind == Kind::Check || b.kind == Kind::Lookup || b.kind == Kind::Choice;
+        if (b.widget && choice && b.column.compare(column, Qt::CaseInsensitive) == 0)
+            show(b);
+    }
+    m_loading = false;
 }
 
 int FieldBinder::widthOf(const QString &column) const
@@ -151,7 +168,9 @@ void FieldBinder::write(const QString &column, const QVariant &value)
 {
     if (m_loading || !m_rows.isEditing())
         return;
+    m_writing = column;
     m_rows.setValue(column, value);
+    m_writing.clear();
 }
 
 QVariant FieldBinder::typed(const QString &column, const QString &text) const

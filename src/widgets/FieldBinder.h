@@ -44,6 +44,7 @@ private:
     };
 
     void add(const Binding &binding);
+    void showColumn(const QString &column);
     void show(const Binding &b);
     void setEditable(const Binding &b, bool editable);
     void write(const QString &column, const QVariant &value);
@@ -53,4 +54,5 @@ private:
     RecordSet &m_rows;
     QList<Binding> m_bindings;
     bool m_loading = false;
+    QString m_writing;  // the column a control is writing into
 };

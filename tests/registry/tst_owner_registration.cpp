@@ -297,6 +297,9 @@ private slots:
     {
         TfrmPropAnimal &w = open();
         w.appendOwner();
+        // "Novo" shows its defaults at once.
+        QCOMPARE(static_cast<QComboBox *>(w.control("Tipo_Pessoa"))->currentText(), QString("FÍSICA"));
+        QVERIFY(static_cast<QCheckBox *>(w.control("Ind_Endereco_Informado"))->isChecked());
         Messages::Recorder messages;
         QVERIFY(!w.showTab(1));
         QCOMPARE(messages.lastText(), QString("Você deve gravar ou cancelar a operação em andamento no cadastro do "
