@@ -9,6 +9,7 @@
 #include "widgets/EnterAsTab.h"
 #include "widgets/FieldRows.h"
 #include "widgets/Messages.h"
+#include "widgets/PagedListModel.h"
 #include "widgets/ReadOnlyGrid.h"
 #include "widgets/UpperCaseEntry.h"
 
@@ -18,11 +19,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -31,39 +34,93 @@ const QString byStreetName = QStringLiteral("Logradouro");
 const QString byNeighbourhoodCode = QStringLiteral("Núm. bairro");
 const QString byNeighbourhoodName = QStringLiteral("Bairro");
 
-struct GridColumn {
-    const char *title;
-    const char *field;
-};
-// Also the only fields a sort may name.
-const GridColumn gridColumns[] = {
-    {"Núm. lograd.", "num_logr"}, {"Seq. lograd.", "num_sequ_logr"}, {"Tipo lograd.", "tip_logr"},
-    {"Lograd.", "nom_logr"},      {"Bairro", "nom_bair"},
-};
-constexpr int sequenceColumn = 1;
+const QStringList streetFields{"tip_bair", "num_bair", "nom_bair", "num_logr", "num_sequ_logr", "tip_logr", "nom_logr"};
 
-const QString streetSearch = QStringLiteral(
-    "select distinct tip_bair, num_bair, nom_bair, NUM_LOGR, NUM_SEQU_LOGR, tip_logr, nom_logr "
-    "from pesquisaLograd where tip_clss_bair in ('o','p') and ind_bair_cord = 'N' ");
-
-// The last search without its ordering, for every search window of the process.
-struct SearchBase {
-    QString sql;
-    StreetRows::Binds binds;
-};
-SearchBase &searchBase()
+QList<PagedListModel::Column> gridColumns()
 {
-    static SearchBase base;
+    return {
+        {QStringLiteral("Núm. lograd."), "num_logr", "num_logr", {}, 10},
+        {QStringLiteral("Seq. lograd."), "num_sequ_logr", "num_sequ_logr", {}, 6},
+        {QStringLiteral("Tipo lograd."), "tip_logr", "coalesce(tip_logr, '')", {}, 8},
+        {QStringLiteral("Lograd."), "nom_logr", "coalesce(nom_logr, '')", {}, 30},
+        {QStringLiteral("Bairro"), "nom_bair", "coalesce(nom_bair, '')", {}, 20},
+    };
+}
+constexpr int sequenceColumn = 1;
+constexpr int nameColumn = 3;
+
+// The streets of one kind and typed text; a code with anything but digits
+// finds nothing.
+PagedListModel::Query searchFor(const Dialect &dialect, const QString &kind, const QString &typed)
+{
+    PagedListModel::Query q;
+    q.select = streetFields.join(", ");
+    q.from = QStringLiteral("pesquisaLograd");
+    // The table's key: each row is already a distinct street and neighbourhood.
+    q.key = QStringList{"num_logr", "num_sequ_logr", "num_bair"};
+    q.where = QStringLiteral("tip_clss_bair in ('o','p') and ind_bair_cord = 'N'");
+    if (kind == byStreetCode || kind == byNeighbourhoodCode) {
+        const QVariant code = StreetRows::code(typed);
+        if (!code.isValid()) {
+            q.where += " and 1 = 0";
+            return q;
+        }
+        q.where += kind == byStreetCode ? " and num_logr = :text" : " and num_bair = :text";
+        q.bound = {{":text", code}};
+    } else if (kind == byStreetName || kind == byNeighbourhoodName) {
+        q.where += " and " + dialect.prefixMatch(kind == byStreetName ? "nom_logr" : "nom_bair", ":text");
+        q.bound = {{":text", Dialect::prefixPattern(typed)}};
+    }
+    return q;
+}
+
+bool sameSearch(const PagedListModel::Query &a, const PagedListModel::Query &b)
+{
+    return a.where == b.where && a.bound == b.bound;
+}
+
+// The last search, for every search window of the process.
+std::optional<PagedListModel::Query> &searchBase()
+{
+    static std::optional<PagedListModel::Query> base;
     return base;
 }
 
 } // namespace
 
+// Titles keep their colour until one is clicked; then the clicked one takes
+// the info colour and the others, but the first, the window colour.
+class TfrmEnderecoPesquisa::StreetList : public PagedListModel
+{
+public:
+    using PagedListModel::PagedListModel;
+
+    void markClicked(int column)
+    {
+        if (column == 0)
+            return;
+        m_clicked = column;
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::BackgroundRole)
+            return PagedListModel::headerData(section, orientation, role);
+        if (m_clicked < 0 || section == 0)
+            return {};
+        return QPalette().brush(section == m_clicked ? QPalette::ToolTipBase : QPalette::Window);
+    }
+
+private:
+    int m_clicked = -1;
+};
+
 TfrmEnderecoPesquisa::TfrmEnderecoPesquisa(TdtmPrincipal &module, AddressGroup *target, QWidget *parent)
     : QWidget(parent, Qt::Window), m_module(module), m_target(target), m_kind(new QComboBox),
       m_text(UpperCaseEntry::create(50)), m_search(new QPushButton(QStringLiteral("&Pesquisar"))),
-      m_ok(new QPushButton(QStringLiteral("&OK"))), m_grid(new QTableView), m_model(new QStandardItemModel(this)),
-      m_count(new QLabel), m_searched(new QLabel)
+      m_ok(new QPushButton(QStringLiteral("&OK"))), m_grid(new QTableView),
+      m_rows(new StreetList(module.padrao(), gridColumns(), this)), m_count(new QLabel), m_searched(new QLabel)
 {
     setWindowTitle(QStringLiteral("Pesquisa endereço."));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -74,15 +131,9 @@ TfrmEnderecoPesquisa::TfrmEnderecoPesquisa(TdtmPrincipal &module, AddressGroup *
     m_kind->setCurrentText(byStreetName);
     m_kind->setMinimumContentsLength(14);
 
-    QStringList titles;
-    for (const GridColumn &c : gridColumns)
-        titles << QString::fromUtf8(c.title);
-    m_model->setHorizontalHeaderLabels(titles);
-    ReadOnlyGrid::setUp(m_grid, m_model);
+    ReadOnlyGrid::setUp(m_grid, m_rows);
+    m_rows->sizeColumns(m_grid);
     m_grid->setColumnHidden(sequenceColumn, true);
-    m_grid->setColumnWidth(0, 100);
-    m_grid->setColumnWidth(2, 90);
-    m_grid->setColumnWidth(3, 220);
 
     auto *controls = new QGridLayout;
     FieldRows::add(controls, 0, 0, QStringLiteral("Selecione:"), m_kind);
@@ -109,6 +160,7 @@ TfrmEnderecoPesquisa::TfrmEnderecoPesquisa(TdtmPrincipal &module, AddressGroup *
     connect(m_search, &QPushButton::clicked, this, &TfrmEnderecoPesquisa::search);
     connect(m_ok, &QPushButton::clicked, this, &TfrmEnderecoPesquisa::ok);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmEnderecoPesquisa::sortBy);
+    connect(m_rows, &PagedListModel::loadFailed, this, [](const QString &message) { Messages::error(message); });
 }
 
 TfrmEnderecoPesquisa::~TfrmEnderecoPesquisa() = default;
@@ -140,71 +192,67 @@ QString TfrmEnderecoPesquisa::searchPanel() const
     return m_searched->text();
 }
 
+PagedListModel *TfrmEnderecoPesquisa::list() const
+{
+    return m_rows;
+}
+
+int TfrmEnderecoPesquisa::rowCount() const
+{
+    return m_rows->rowCount();
+}
+
+QVariantMap TfrmEnderecoPesquisa::row(int index) const
+{
+    QVariantMap street;
+    if (index < 0 || index >= m_rows->rowCount())
+        return street;
+    for (const QString &field : streetFields)
+        street.insert(field, m_rows->value(index, field));
+    return street;
+}
+
 void TfrmEnderecoPesquisa::search()
 {
-    const QString kind = m_kind->currentText().trimmed();
-    const QString typed = m_text->text().trimmed();
-    const Dialect &dialect = m_module.dialect();
-    QString sql = streetSearch;
-    StreetRows::Binds binds;
-    if (kind == byStreetCode || kind == byNeighbourhoodCode) {
-        const QVariant code = StreetRows::code(typed);
-        const QString column = kind == byStreetCode ? "num_logr" : "num_bair";
-        // A code with anything but digits finds nothing.
-        sql += code.isValid() ? "and " + column + " = :text " : QStringLiteral("and 1 = 0 ");
-        if (code.isValid())
-            binds.append({QStringLiteral(":text"), code});
-    } else if (kind == byStreetName || kind == byNeighbourhoodName) {
-        sql += "and " + dialect.prefixMatch(kind == byStreetName ? "nom_logr" : "nom_bair", ":text") + " ";
-        binds.append({QStringLiteral(":text"), QVariant(Dialect::prefixPattern(typed))});
+    searchBase() = searchFor(m_module.dialect(), m_kind->currentText().trimmed(), m_text->text().trimmed());
+    try {
+        m_rows->open(*searchBase(), nameColumn);
+    } catch (const DbError &e) {
+        Messages::error(e.message());
     }
-    searchBase() = {sql, binds};
-    load(sql + " order by nom_logr, num_logr, num_sequ_logr, num_bair", binds);
+    showResult();
     m_searched->setText(m_kind->currentText() + " - " + m_text->text());
 }
 
 void TfrmEnderecoPesquisa::sortBy(int column)
 {
-    const SearchBase &base = searchBase();
-    if (base.sql.isEmpty() || column < 0 || column >= int(std::size(gridColumns)))
+    const std::optional<PagedListModel::Query> &base = searchBase();
+    if (!base || column < 0 || column >= m_rows->columnCount())
         return;
-    load(base.sql + " order by " + QString::fromLatin1(gridColumns[column].field)
-             + ", num_logr, num_sequ_logr, num_bair",
-         base.binds);
-    if (column == 0)
-        return;
-    for (int c = 1; c < m_model->columnCount(); ++c)
-        m_model->setHeaderData(c, Qt::Horizontal, palette().color(QPalette::Window), Qt::BackgroundRole);
-    m_model->setHeaderData(column, Qt::Horizontal, palette().color(QPalette::ToolTipBase), Qt::BackgroundRole);
-}
-
-void TfrmEnderecoPesquisa::load(const QString &sql, const StreetRows::Binds &binds)
-{
-    QList<QVariantMap> rows;
     try {
-        rows = StreetRows::fetch(m_module.padrao(), sql, binds);
+        if (m_rows->isOpen() && sameSearch(m_rows->query(), *base))
+            m_rows->sortBy(column);
+        else
+            m_rows->open(*base, column);
+        m_rows->markClicked(column);
     } catch (const DbError &e) {
         Messages::error(e.message());
-        return;
     }
-    m_rows = rows;
-    m_model->removeRows(0, m_model->rowCount());
-    for (const QVariantMap &r : rows) {
-        QList<QStandardItem *> items;
-        for (const GridColumn &c : gridColumns)
-            items << new QStandardItem(r.value(QString::fromLatin1(c.field)).toString());
-        m_model->appendRow(items);
-    }
-    if (!rows.isEmpty())
+    showResult();
+}
+
+void TfrmEnderecoPesquisa::showResult()
+{
+    m_count->setText(QStringLiteral("Qt. registro: ") + QString::number(m_rows->totalCount()));
+    if (m_rows->rowCount() > 0)
         m_grid->selectRow(0);
-    m_count->setText(QStringLiteral("Qt. registro: ") + QString::number(rows.size()));
 }
 
 void TfrmEnderecoPesquisa::ok()
 {
     const int current = m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : -1;
-    if (m_target && current >= 0 && current < m_rows.size())
-        m_target->takeSearchedStreet(m_rows[current]);
+    if (m_target && current >= 0 && current < m_rows->rowCount())
+        m_target->takeSearchedStreet(row(current));
     ChildWindows::closeOwnWindow(this);
 }
 

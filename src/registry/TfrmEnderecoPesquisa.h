@@ -5,11 +5,11 @@
 #include <QWidget>
 
 class AddressGroup;
+class PagedListModel;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
 class QTableView;
 class TdtmPrincipal;
 
@@ -37,14 +37,18 @@ public:
     QTableView *grid() const { return m_grid; }
     QString countPanel() const;
     QString searchPanel() const;
-    int rowCount() const { return int(m_rows.size()); }
-    QVariantMap row(int index) const { return m_rows.value(index); }
+    PagedListModel *list() const;
+    // The rows loaded so far, each by its lower-case column names.
+    int rowCount() const;
+    QVariantMap row(int index) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void load(const QString &sql, const QList<std::pair<QString, QVariant>> &binds);
+    class StreetList;
+
+    void showResult();
 
     TdtmPrincipal &m_module;
     QPointer<AddressGroup> m_target;
@@ -53,8 +57,7 @@ private:
     QPushButton *m_search;
     QPushButton *m_ok;
     QTableView *m_grid;
-    QStandardItemModel *m_model;
+    StreetList *m_rows;
     QLabel *m_count;
     QLabel *m_searched;
-    QList<QVariantMap> m_rows;
 };

@@ -7,6 +7,7 @@
 #include "registry/AddressGroup.h"
 #include "registry/TfrmEnderecoPesquisa.h"
 #include "widgets/Messages.h"
+#include "widgets/PagedListModel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -528,6 +529,37 @@ private slots:
         next.setAttribute(Qt::WA_DeleteOnClose, false);
         next.sortBy(3);
         QCOMPARE(next.rowCount(), 3);
+    }
+
+    // Pages of two rows: equal names and neighbourhoods fall across page ends.
+    void countsWholeResultLoadingAPageAtATime()
+    {
+        Editing e(*db, Target::Owner);
+        TfrmEnderecoPesquisa search(*db, e.group.get());
+        search.setAttribute(Qt::WA_DeleteOnClose, false);
+        search.list()->setPageSize(2);
+        search.kind()->setCurrentText("Outro");
+        search.search();
+        QCOMPARE(search.countPanel(), QStringLiteral("Qt. registro: 9"));
+        QCOMPARE(search.rowCount(), 2);
+        while (search.list()->canFetchMore())
+            search.list()->fetchMore();
+        QStringList names = column(search, "nom_logr");
+        names.sort();
+        QCOMPARE(names, (QStringList{"ANTIGA FLORES", "ANTIGA FLORES", "D'ÁVILA", "D'ÁVILA", "DAS FLORES",
+                                     "DAS FLORES", "DAS FLORES", "UNICA", "UNICA VELHA"}));
+
+        search.grid()->horizontalHeader()->sectionClicked(4);
+        QCOMPARE(search.countPanel(), QStringLiteral("Qt. registro: 9"));
+        QCOMPARE(search.rowCount(), 2);
+        QVERIFY(search.grid()->isColumnHidden(1));
+        while (search.list()->canFetchMore())
+            search.list()->fetchMore();
+        QCOMPARE(column(search, "nom_bair"), (QStringList{"CENTRO", "CENTRO", "CENTRO", "JARDIM", "JARDIM", "JARDIM",
+                                                          "OFICIAL", "OFICIAL", "OFICIAL"}));
+        QCOMPARE(column(search, "num_logr"),
+                 (QStringList{"1001", "1001", "1003", "1001", "1001", "1002", "1003", "1004", "1004"}));
+        QCOMPARE(column(search, "num_sequ_logr"), (QStringList{"1", "2", "1", "1", "2", "1", "1", "1", "2"}));
     }
 
     void okWritesIntoTarget_data()
