@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 #include <cstdio>
 
@@ -43,7 +44,7 @@ double medianMs(const std::function<void()> &work)
     return times.at(runs / 2);
 }
 
-// The statements alone: prepared, bound, executed and read to the end.
+// The statements alone: prepared, bound, executed and every value read.
 void runAlone(const Connection &connection, const QStringList &statements,
               const QList<std::pair<QString, QVariant>> &bound)
 {
@@ -54,7 +55,10 @@ void runAlone(const Connection &connection, const QStringList &statements,
                 q.bind(placeholder, value);
         }
         q.exec();
+        const int columns = q.record().count();
         while (q.next()) {
+            for (int i = 0; i < columns; ++i)
+                q.value(i);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "export/TfrmTallivoPrincipal.h"
 #include "reference/ReferenceWindows.h"
+#include "reference/TfrmProfissional.h"
 #include "reference/TfrmUnidade.h"
 #include "registry/TfrmPropAnimal.h"
 #include "reports/ReportOpener.h"
@@ -34,6 +35,7 @@ void FunctionWindows::registerAll(TdtmPrincipal &module)
     using Placement = FunctionLauncher::Placement;
     FunctionLauncher::registerWindow("004", [&module] { return new TfrmTracaSenha(module); }, Placement::CentredChild);
     FunctionLauncher::registerWindow("001", [&module] { return new TfrmUnidade(module); });
+    FunctionLauncher::registerWindow("007", [&module] { return new TfrmProfissional(module); });
     FunctionLauncher::registerWindow("006", [&module] { return new TfrmPropAnimal(module); });
     FunctionLauncher::registerWindow("002", [&module] { return new TfrmGrupo(module); }, Placement::TopLevel);
     FunctionLauncher::registerWindow("003", [&module] { return new TfrmUsuario(module); });

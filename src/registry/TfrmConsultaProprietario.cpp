@@ -114,11 +114,14 @@ PagedListModel::Query searchFor(const Dialect &dialect, Kind kind, const QString
     case Kind::AnimalCode: condition = code("a.Id_Animal"); break;
     case Kind::AnimalName: condition = prefix("a.Nome", typed); break;
     case Kind::Microchip: {
-        // Matches anywhere in the number kept without blanks.
+        // Matches anywhere in the number kept without blanks. The animals are
+        // found by that column alone first: joined to their owners only then,
+        // a city's registry is read once instead of once per owner.
         QString chip = typed;
         chip.remove(' ');
         q.bound.append({":text", "%" + Dialect::prefixPattern(chip)});
-        condition = dialect.prefixMatch("a.Num_Microchip_Compacto", ":text");
+        condition = "a.Id_Animal IN (SELECT Id_Animal FROM animal WHERE "
+                    + dialect.prefixMatch("Num_Microchip_Compacto", ":text") + ")";
         break;
     }
     }
