@@ -1,6 +1,7 @@
 #pragma once
 
 #include "registry/StreetRows.h"
+#include "registry/TfrmEnderecoPesquisa.h"
 
 #include <QGroupBox>
 #include <QPointer>
@@ -17,7 +18,6 @@ class QLineEdit;
 class QPushButton;
 class RecordSet;
 class TdtmPrincipal;
-class TfrmEnderecoPesquisa;
 
 // The "Endereço" group of an address row (table endereco) with the street
 // lookups: owner's address (1), animal's address of the registration window (2),

@@ -156,7 +156,7 @@ TfrmEnderecoPesquisa::TfrmEnderecoPesquisa(TdtmPrincipal &module, AddressGroup *
     resize(620, 420);
 
     EnterAsTab::install(this);
-    m_grid->installEventFilter(this);
+    ReadOnlyGrid::onEnter(m_grid, [this] { ok(); });
     connect(m_search, &QPushButton::clicked, this, &TfrmEnderecoPesquisa::search);
     connect(m_ok, &QPushButton::clicked, this, &TfrmEnderecoPesquisa::ok);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmEnderecoPesquisa::sortBy);
@@ -254,16 +254,4 @@ void TfrmEnderecoPesquisa::ok()
     if (m_target && current >= 0 && current < m_rows->rowCount())
         m_target->takeSearchedStreet(row(current));
     ChildWindows::closeOwnWindow(this);
-}
-
-bool TfrmEnderecoPesquisa::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            ok();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }

@@ -42,8 +42,6 @@ public:
     int rowCount() const;
     QVariantMap row(int index) const;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     class StreetList;

@@ -74,7 +74,7 @@ TfrmProprietarioPesquisa::TfrmProprietarioPesquisa(TdtmPrincipal &module, QWidge
     m_field->setCurrentIndex(-1);
     ReadOnlyGrid::setUp(m_grid, m_rows);
     m_rows->sizeColumns(m_grid);
-    m_grid->installEventFilter(this);
+    ReadOnlyGrid::onEnter(m_grid, [this] { confirm(); });
 
     auto *searchButton = new QPushButton(QStringLiteral("&Pesquisar"));
     auto *okButton = new QPushButton(QStringLiteral("&OK"));
@@ -161,16 +161,4 @@ void TfrmProprietarioPesquisa::confirm()
 {
     handOver(m_grid->currentIndex().row());
     ChildWindows::closeOwnWindow(this);
-}
-
-bool TfrmProprietarioPesquisa::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            confirm();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }

@@ -40,8 +40,6 @@ public:
     // neighbourhood, each only when given; at most 200 characters.
     static QString addressText(const PagedListModel &rows, int row);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void handOver(int row);

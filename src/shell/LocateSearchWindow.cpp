@@ -36,7 +36,7 @@ LocateSearchWindow::LocateSearchWindow(TdtmPrincipal &module, MaintenanceWindow 
         UpperCaseEntry::apply(m_text, 100);
     m_rows->setHorizontalHeaderLabels(options.titles);
     ReadOnlyGrid::setUp(m_grid, m_rows);
-    m_grid->installEventFilter(this);
+    ReadOnlyGrid::onEnter(m_grid, [this] { confirm(); });
     m_status->setFrameShape(QFrame::StyledPanel);
 
     auto *locateButton = new QPushButton(QStringLiteral("&Localizar"));
@@ -105,16 +105,4 @@ void LocateSearchWindow::confirm()
         }
     }
     ChildWindows::closeOwnWindow(this);
-}
-
-bool LocateSearchWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            confirm();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }

@@ -37,8 +37,6 @@ public:
     void locate();
     void confirm();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     TdtmPrincipal &m_module;

@@ -1,7 +1,34 @@
 #include "widgets/ReadOnlyGrid.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTableView>
+
+namespace {
+
+class EnterFilter : public QObject
+{
+public:
+    EnterFilter(QTableView *grid, std::function<void()> action) : QObject(grid), m_action(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_action();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+} // namespace
 
 void ReadOnlyGrid::setUp(QTableView *grid, QAbstractItemModel *model)
 {
@@ -11,4 +38,9 @@ void ReadOnlyGrid::setUp(QTableView *grid, QAbstractItemModel *model)
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->verticalHeader()->hide();
+}
+
+void ReadOnlyGrid::onEnter(QTableView *grid, std::function<void()> action)
+{
+    grid->installEventFilter(new EnterFilter(grid, std::move(action)));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QAbstractItemModel;
 class QTableView;
 
@@ -7,4 +9,6 @@ namespace ReadOnlyGrid {
 // A list of rows to choose from: whole rows selected one at a time, nothing
 // edited in place, the last column filling the width, no row numbers.
 void setUp(QTableView *grid, QAbstractItemModel *model);
+// Enter in the grid runs the action (a search window's "&OK").
+void onEnter(QTableView *grid, std::function<void()> action);
 }
