@@ -1,5 +1,6 @@
 #include "app/FunctionWindows.h"
 
+#include "export/TfrmExportaTabelaAgendamento.h"
 #include "export/TfrmTallivoPrincipal.h"
 #include "reference/ReferenceWindows.h"
 #include "reference/TfrmProfissional.h"
@@ -41,6 +42,8 @@ void FunctionWindows::registerAll(TdtmPrincipal &module)
     FunctionLauncher::registerWindow("003", [&module] { return new TfrmUsuario(module); });
     FunctionLauncher::registerWindow("047", [&module] { return new TfrmFrmSistema(module); }, Placement::TopLevel);
     FunctionLauncher::registerWindow("050-tab", [&module] { return new TfrmTallivoPrincipal(module); });
+    FunctionLauncher::registerWindow("060", [&module] { return new TfrmExportaTabelaAgendamento(module); },
+                                     Placement::TopLevel);
     ReportOpener::registerAll(module);
     // The reports of the menu open at once in a preview of their own.
     for (const QString &name : ReportCatalogue::names()) {

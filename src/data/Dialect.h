@@ -51,6 +51,8 @@ public:
 
     // Opens a write transaction on the main connection.
     virtual QString beginWrite() const = 0;
+    // Opens a read-only transaction whose reads all see one moment.
+    virtual QString beginSnapshot() const = 0;
     // Serialises writers of one table until the transaction ends.
     virtual void lockTable(QSqlDatabase &db, const QString &table) const = 0;
     // After rows were inserted with explicit keys into an identity table, moves

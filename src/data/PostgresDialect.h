@@ -24,6 +24,10 @@ public:
     QString nullSafeEquals(const QString &column, const QString &placeholder) const override;
 
     QString beginWrite() const override { return QStringLiteral("BEGIN"); }
+    QString beginSnapshot() const override
+    {
+        return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    }
     void lockTable(QSqlDatabase &db, const QString &table) const override;
     void advanceIdentity(QSqlDatabase &db, const TableDef &table) const override;
 

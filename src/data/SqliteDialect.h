@@ -23,6 +23,8 @@ public:
     QString nullSafeEquals(const QString &column, const QString &placeholder) const override;
 
     QString beginWrite() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    // A deferred transaction reads one moment from its first read on.
+    QString beginSnapshot() const override { return QStringLiteral("BEGIN DEFERRED"); }
     void lockTable(QSqlDatabase &, const QString &) const override {}
     void advanceIdentity(QSqlDatabase &, const TableDef &) const override {}
 

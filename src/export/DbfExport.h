@@ -1,0 +1,28 @@
+#pragma once
+
+#include "export/DbfWriter.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <utility>
+
+class Connection;
+class QWidget;
+
+// A statement to export and the values bound to it.
+struct ExportQuery {
+    QString sql;
+    QList<std::pair<QString, QVariant>> values;
+};
+
+namespace DbfExport {
+
+// Writes the rows of `query` into a dBase table at `path` (".dbf" added unless
+// it ends so), counting and reading them in one read-only snapshot, under an
+// application-modal progress with "Cancelar". False when the user cancelled.
+// Throws DbError or DbfError; a cancel or a failure leaves the old file as it was.
+bool run(Connection &connection, const ExportQuery &query, const QList<DbfColumn> &columns, const QString &path,
+         QWidget *parent = nullptr);
+
+}
