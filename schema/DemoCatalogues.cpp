@@ -7,10 +7,10 @@ namespace {
 
 // Species 1 dogs, 2 cats; sizes 1 small, 2 medium, 3 large; coats 1 short, 2 medium, 3 long.
 const Demo::Breed breedList[] = {
-    {1, 1, 2, 1, "SRD (SEM RAÇA DEFINIDA)"}, {2, 1, 3, 1, "LABRADOR RETRIEVER"}, {3, 1, 1, 2, "POODLE"},
+    {1, 1, 2, 1, "SEM RAÇA DEFINIDA - SRD"}, {2, 1, 3, 1, "LABRADOR RETRIEVER"}, {3, 1, 1, 2, "POODLE"},
     {4, 1, 1, 1, "PINSCHER"},                {5, 1, 1, 3, "SHIH TZU"},           {6, 1, 3, 2, "PASTOR ALEMÃO"},
     {7, 1, 1, 3, "YORKSHIRE TERRIER"},       {8, 1, 1, 1, "DACHSHUND"},          {9, 1, 3, 1, "ROTTWEILER"},
-    {10, 1, 2, 3, "BORDER COLLIE"},          {11, 2, 1, 1, "SRD (SEM RAÇA DEFINIDA)"},
+    {10, 1, 2, 3, "BORDER COLLIE"},          {11, 2, 1, 1, "SEM RAÇA DEFINIDA - SRD"},
     {12, 2, 1, 1, "SIAMÊS"},                 {13, 2, 1, 3, "PERSA"},             {14, 2, 2, 3, "MAINE COON"},
     {15, 2, 1, 3, "ANGORÁ"},
 };

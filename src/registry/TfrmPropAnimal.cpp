@@ -7,6 +7,8 @@
 #include "data/TdtmPrincipal.h"
 #include "data/Transaction.h"
 #include "registry/AddressGroup.h"
+#include "registry/AnimalTab.h"
+#include "registry/VaccinationTab.h"
 #include "registry/TfrmEnderecoPesquisa.h"
 #include "registry/OwnerWriter.h"
 #include "registry/TaxNumber.h"
@@ -33,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -83,8 +86,11 @@ TfrmPropAnimal::TfrmPropAnimal(TdtmPrincipal &module, QWidget *parent)
 
     m_pages = new QStackedWidget(this);
     m_pages->addWidget(buildOwnerPage());
-    for (int i = 1; i < captions.size(); ++i)
-        m_pages->addWidget(new QWidget(m_pages));
+    m_animalTab = new AnimalTab(module, *this);
+    m_pages->addWidget(m_animalTab);
+    m_vaccinationTab = new VaccinationTab(module, this);
+    m_pages->addWidget(m_vaccinationTab);
+    connect(m_animalTab, &AnimalTab::animalChanged, m_vaccinationTab, &VaccinationTab::load);
 
     m_ownerStatus = new QLabel(this);
     m_otherStatus = new QLabel(this);
@@ -101,12 +107,37 @@ TfrmPropAnimal::TfrmPropAnimal(TdtmPrincipal &module, QWidget *parent)
     layout->addLayout(status);
 
     bindOwner();
+    shareKeysWithAnimalTab();
+    for (RecordSet *rows : {&m_animalTab->animals(), &m_animalTab->address()})
+        connect(rows, &RecordSet::stateChanged, this, &TfrmPropAnimal::updateActions);
     EnterAsTab::install(this);
     setAccountEditable(false);
     updateActions();
 }
 
 TfrmPropAnimal::~TfrmPropAnimal() = default;
+
+// The animal toolbar's first ten actions carry the owner toolbar's keys: a key
+// runs the owner's action while that is enabled, else the animal's.
+void TfrmPropAnimal::shareKeysWithAnimalTab()
+{
+    for (const char *caption : {"Novo", "Alterar", "Excluir", "Atualizar", "Gravar", "Cancelar", "Primeiro",
+                                "Anterior", "Próximo", "Último"}) {
+        QAction *owner = action(QString::fromUtf8(caption));
+        QAction *animal = m_animalTab->action(QString::fromUtf8(caption));
+        const QList<QKeySequence> keys = owner->shortcuts();
+        owner->setShortcuts({});
+        for (const QKeySequence &key : keys) {
+            auto *shortcut = new QShortcut(key, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+            connect(shortcut, &QShortcut::activated, this, [owner, animal] {
+                if (owner->isEnabled() && owner->isVisible())
+                    owner->trigger();
+                else if (animal->isEnabled() && animal->isVisible())
+                    animal->trigger();
+            });
+        }
+    }
+}
 
 QWidget *TfrmPropAnimal::buildOwnerPage()
 {
@@ -249,6 +280,8 @@ void TfrmPropAnimal::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     m_pendingAnimalId = 0;
     openLookups();
+    m_animalTab->openLists();
+    m_vaccinationTab->openLists();
 }
 
 void TfrmPropAnimal::openLookups()
@@ -298,6 +331,7 @@ void TfrmPropAnimal::ownerLoaded()
                                               : QString("Prop.:%1 - %2").arg(m_owners->key().toString(), name));
         loadAccount();
         showCaption();
+        m_animalTab->loadAnimals(m_pendingAnimalId);
     } catch (const DbError &e) {
         Messages::error(e.message());
     }
@@ -336,14 +370,15 @@ void TfrmPropAnimal::showCaption()
 
 void TfrmPropAnimal::updateActions()
 {
-    const bool editing = pendingChange();
+    // The owner waits while its animal is inserted or changed.
+    const bool editing = pendingChange() || (m_animalTab && m_animalTab->isEditing());
     const bool hasOwner = m_owners->currentIndex() >= 0 && !m_owners->key().isNull();
     FunctionWindow::enable(action("Novo"), !editing);
     FunctionWindow::enable(action("Alterar"), !editing && hasOwner);
     FunctionWindow::enable(action("Excluir"), !editing && hasOwner);
     FunctionWindow::enable(action("Atualizar"), !editing);
-    FunctionWindow::enable(action("Gravar"), editing);
-    FunctionWindow::enable(action("Cancelar"), editing);
+    FunctionWindow::enable(action("Gravar"), pendingChange());
+    FunctionWindow::enable(action("Cancelar"), pendingChange());
     const bool atFirst = m_browsingAll ? !m_hasPrior : m_owners->atFirst();
     const bool atLast = m_browsingAll ? !m_hasNext : m_owners->atLast();
     FunctionWindow::enable(action("Primeiro"), !editing && hasOwner && !atFirst);
@@ -458,7 +493,7 @@ void TfrmPropAnimal::taxNumberLeft()
 
 bool TfrmPropAnimal::loadOwner(qint64 ownerId, qint64 animalId)
 {
-    if (pendingChange()) {
+    if (pendingChange() || m_animalTab->isEditing()) {
         Messages::information(QStringLiteral("Você deve gravar ou cancelar a operação em andamento no cadastro do "
                                              "proprietário antes de prosseguir!"));
         return false;
@@ -739,6 +774,12 @@ bool TfrmPropAnimal::showTab(int index)
 
 void TfrmPropAnimal::closeEvent(QCloseEvent *event)
 {
+    if (m_animalTab->isEditing()) {
+        Messages::information(QStringLiteral("Você deve gravar ou cancelar a operação em andamento no cadastro do "
+                                             "animal antes de fechar o formulário!"));
+        event->ignore();
+        return;
+    }
     if (pendingChange()) {
         Messages::information(QStringLiteral("Você deve gravar ou cancelar a operação em andamento no cadastro do "
                                              "proprietário antes de fechar o formulário!"));

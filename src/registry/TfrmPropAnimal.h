@@ -8,6 +8,8 @@
 #include <QWidget>
 
 class AddressGroup;
+class AnimalTab;
+class VaccinationTab;
 class FieldBinder;
 class QAbstractButton;
 class QAction;
@@ -41,6 +43,10 @@ public:
     QString statusText() const;
     qint64 currentOwnerId() const { return m_currentOwnerId; }
     qint64 pendingAnimalId() const { return m_pendingAnimalId; }
+    // The owner's key: the displayed code, or the owner last saved here.
+    QVariant ownerKey() const;
+    AnimalTab &animalTab() { return *m_animalTab; }
+    VaccinationTab &vaccinationTab() { return *m_vaccinationTab; }
 
     // Loads one active owner, and then selects the animal named (0: none);
     // false, after saying why, while the owner is being inserted or changed.
@@ -87,7 +93,7 @@ private:
     void failWith(const OwnerCheckFailure &failure);
     void mark(const QString &column);
     void clearMarks();
-    QVariant ownerKey() const;
+    void shareKeysWithAnimalTab();
 
     TdtmPrincipal &m_module;
     RecordSet *m_owners;
@@ -100,6 +106,8 @@ private:
     QStackedWidget *m_pages;
     QLabel *m_ownerStatus;
     QLabel *m_otherStatus;
+    AnimalTab *m_animalTab = nullptr;
+    VaccinationTab *m_vaccinationTab = nullptr;
 
     QLineEdit *m_code;
     QComboBox *m_unit;
