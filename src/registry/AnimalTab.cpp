@@ -647,7 +647,7 @@ bool AnimalTab::deleteAnimal()
     try {
         const QString refused = AnimalWriter::refusal(m_module.orva(), key);
         if (!refused.isEmpty()) {
-            Messages::information(refused);
+            Messages::notice(refused);
             return false;
         }
     } catch (const DbError &e) {
@@ -662,7 +662,7 @@ bool AnimalTab::deleteAnimal()
         AnimalWriter::remove(tx, key);
         tx.commit();
     } catch (const RefusedError &e) {
-        Messages::information(e.message());
+        Messages::notice(e.message());
         return false;
     } catch (const DbError &e) {
         Messages::error(e.message());

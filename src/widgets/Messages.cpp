@@ -34,6 +34,9 @@ bool show(Messages::Kind kind, const QString &rawText)
     case Messages::Kind::Warning:
         QMessageBox::warning(parent, title, text);
         return true;
+    case Messages::Kind::Notice:
+        QMessageBox(QMessageBox::Question, title, text, QMessageBox::Ok, parent).exec();
+        return true;
     }
     return true;
 }
@@ -44,6 +47,7 @@ void Messages::information(const QString &text) { show(Kind::Information, text);
 bool Messages::confirm(const QString &text) { return show(Kind::Confirmation, text); }
 void Messages::error(const QString &text) { show(Kind::Error, text); }
 void Messages::warning(const QString &text) { show(Kind::Warning, text); }
+void Messages::notice(const QString &text) { show(Kind::Notice, text); }
 
 Messages::Recorder::Recorder() : m_previous(activeRecorder)
 {

@@ -8,10 +8,12 @@
 // break. Tests install a Recorder, which captures every message and answers it.
 namespace Messages {
 
-enum class Kind { Information, Confirmation, Error, Warning };
+enum class Kind { Information, Confirmation, Error, Warning, Notice };
 
 void information(const QString &text);
 bool confirm(const QString &text);  // Yes: true
+// The confirmation icon with a single OK: a refusal some windows give that way.
+void notice(const QString &text);
 void error(const QString &text);
 void warning(const QString &text);
 

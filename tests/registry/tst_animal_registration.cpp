@@ -288,6 +288,7 @@ private slots:
         QVERIFY(!tab.deleteAnimal());
         QCOMPARE(recorder.lastText(), message);
         QCOMPARE(recorder.shown().size(), 1);
+        QCOMPARE(recorder.shown().first().kind, Messages::Kind::Notice);  // confirmation icon, one OK
         QCOMPARE(count("SELECT count(*) FROM animal WHERE Id_Animal = :a", animal), 1);
         QCOMPARE(count("SELECT count(*) FROM endereco_animal WHERE Id_Animal = :a", animal), 1);
     }
