@@ -25,7 +25,18 @@ void ChildWindows::showBeside(QWidget *opener, QWidget *window)
         window->show();
         return;
     }
+    const QSize wanted = window->size();  // as the window sized itself
     QMdiSubWindow *frame = workspace->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->show();
+    frame->resize(wanted + (frame->size() - window->size()));
+    // Beside its opener's frame, moved left as far as the workspace needs.
+    QMdiSubWindow *openerFrame = nullptr;
+    for (QWidget *w = opener; w && !openerFrame; w = w->parentWidget())
+        openerFrame = qobject_cast<QMdiSubWindow *>(w);
+    if (!openerFrame)
+        return;
+    const QRect area = workspace->viewport()->rect();
+    const int x = qMax(0, qMin(openerFrame->geometry().right() + 1, area.width() - frame->width()));
+    frame->move(x, openerFrame->y());
 }

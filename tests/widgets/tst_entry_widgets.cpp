@@ -1,5 +1,6 @@
 #include "Typing.h"
 #include "data/PasswordDigest.h"
+#include "widgets/ChildWindows.h"
 #include "widgets/DateEntry.h"
 #include "widgets/EditMask.h"
 #include "widgets/EnterAsTab.h"
@@ -10,6 +11,8 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QtTest>
 
@@ -18,6 +21,26 @@ class TestEntryWidgets : public QObject
     Q_OBJECT
 
 private slots:
+    // A search window opened from a window in the workspace keeps the size it
+    // asked for, beside its opener as far as the workspace allows.
+    void aWindowOpenedBesideKeepsItsSize()
+    {
+        QMdiArea workspace;
+        workspace.resize(1400, 900);
+        workspace.show();
+        auto *opener = new QWidget;
+        QMdiSubWindow *openerFrame = workspace.addSubWindow(opener);
+        openerFrame->setGeometry(0, 0, 900, 600);
+        openerFrame->show();
+        auto *search = new QWidget;
+        search->resize(1000, 460);
+        ChildWindows::showBeside(opener, search);
+        QCOMPARE(search->size(), QSize(1000, 460));
+        const QRect frame = search->parentWidget()->geometry();
+        QVERIFY(frame.right() <= workspace.viewport()->width());
+        QCOMPARE(frame.top(), 0);
+    }
+
     void systemMasksBecomeQtMasks_data()
     {
         QTest::addColumn<QString>("system");
