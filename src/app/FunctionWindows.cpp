@@ -6,6 +6,7 @@
 #include "reference/TfrmProfissional.h"
 #include "reference/TfrmUnidade.h"
 #include "registry/TfrmPropAnimal.h"
+#include "registry/TfrmRegistroOcorrencia.h"
 #include "reports/ReportOpener.h"
 #include "reports/ReportPreview.h"
 #include "reports/TfrmSelRelDataUnidade.h"
@@ -38,6 +39,7 @@ void FunctionWindows::registerAll(TdtmPrincipal &module)
     FunctionLauncher::registerWindow("001", [&module] { return new TfrmUnidade(module); });
     FunctionLauncher::registerWindow("007", [&module] { return new TfrmProfissional(module); });
     FunctionLauncher::registerWindow("006", [&module] { return new TfrmPropAnimal(module); });
+    FunctionLauncher::registerWindow("022", [&module] { return new TfrmRegistroOcorrencia(module); });
     FunctionLauncher::registerWindow("002", [&module] { return new TfrmGrupo(module); }, Placement::TopLevel);
     FunctionLauncher::registerWindow("003", [&module] { return new TfrmUsuario(module); });
     FunctionLauncher::registerWindow("047", [&module] { return new TfrmFrmSistema(module); }, Placement::TopLevel);

@@ -12,6 +12,7 @@
 #include "registry/AnimalWriter.h"
 #include "registry/AppointmentRequest.h"
 #include "registry/TfrmCalcula_Idade.h"
+#include "registry/TfrmRegistroOcorrencia.h"
 #include "registry/TfrmPropAnimal.h"
 #include "shell/FunctionLauncher.h"
 #include "widgets/ChildWindows.h"
@@ -723,7 +724,13 @@ void AnimalTab::bookAppointment()
 
 void AnimalTab::openOccurrences()
 {
-    Messages::information(QStringLiteral("Função ainda não disponível nesta versão."));
+    QMdiArea *workspace = nullptr;
+    for (QWidget *w = parentWidget(); w && !workspace; w = w->parentWidget())
+        workspace = qobject_cast<QMdiArea *>(w);
+    if (FunctionLauncher::isAvailable("022") && !workspace)
+        return;
+    if (auto *occurrences = qobject_cast<TfrmRegistroOcorrencia *>(FunctionLauncher(workspace, m_module).open("022")))
+        occurrences->placeOn(m_window.ownerKey(), m_animals->key());
 }
 
 QWidget *AnimalTab::openAgeCalculator()
