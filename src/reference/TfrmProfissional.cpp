@@ -9,6 +9,7 @@
 #include "widgets/EditMask.h"
 #include "widgets/FieldRows.h"
 #include "widgets/Messages.h"
+#include "widgets/UserAction.h"
 #include "widgets/ReadOnlyGrid.h"
 
 #include <QCheckBox>
@@ -372,20 +373,16 @@ bool TfrmProfissional::postRow()
 {
     if (!rows().isEditing())
         return false;
-    try {
+    const bool done = UserAction::run([&] {
         Transaction tx(module());
         for (const QString &table : ProfessionalPeriods::tables())
             tx.lock(table);
         const QVariant key = rows().post(tx);
         ProfessionalPeriods::replace(tx, key, m_lists);
         tx.commit();
-    } catch (const RefusedError &e) {
-        Messages::information(e.message());
+    });
+    if (!done)
         return false;
-    } catch (const DbError &e) {
-        Messages::error(e.message());
-        return false;
-    }
     Messages::information(success);
     return true;
 }

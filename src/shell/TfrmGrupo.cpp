@@ -10,6 +10,7 @@
 #include "widgets/EnterAsTab.h"
 #include "widgets/FieldRows.h"
 #include "widgets/Messages.h"
+#include "widgets/UserAction.h"
 #include "widgets/ReadOnlyGrid.h"
 
 #include <QCheckBox>
@@ -301,7 +302,7 @@ bool TfrmGrupo::postRow()
     const bool edited = rows().state() == RecordSet::State::Editing;
     QVariant key;
     QStringList dropped;
-    try {
+    const bool done = UserAction::run([&] {
         Transaction tx(module());
         tx.lock("perfil_form");
         tx.lock("form");
@@ -312,13 +313,9 @@ bool TfrmGrupo::postRow()
             openList(listSql());
             rows().locate("Id_Perfil", key);
         }
-    } catch (const RefusedError &e) {
-        Messages::information(e.message());
+    });
+    if (!done)
         return false;
-    } catch (const DbError &e) {
-        Messages::error(e.message());
-        return false;
-    }
     Messages::information(success);
     if (!dropped.isEmpty())
         Messages::information(droppedMessage(dropped));
@@ -364,7 +361,7 @@ bool TfrmGrupo::deleteRow()
         profile.bind(":id", key).exec();
         tx.commit();
         openList(listSql());
-    } catch (const RefusedError &e) {
+    } catch (const RefusedError&e) {
         Messages::information(e.message());
         return false;
     } catch (const DbError &) {
