@@ -8,15 +8,15 @@
 
 namespace {
 
-struct ActionSpec {
+struct ToolbarEntry {
     const char *caption;
     QList<QKeySequence> keys;
     bool gapBefore;
 };
 
-const QList<ActionSpec> &actionSpecs()
+const QList<ToolbarEntry> &toolbarEntries()
 {
-    static const QList<ActionSpec> specs = {
+    static const QList<ToolbarEntry> entries = {
         {"Novo", {QKeySequence(Qt::CTRL | Qt::Key_Insert)}, false},
         {"Alterar", {QKeySequence(Qt::CTRL | Qt::Key_A)}, false},
         {"Excluir", {QKeySequence(Qt::CTRL | Qt::Key_Delete)}, false},
@@ -32,7 +32,7 @@ const QList<ActionSpec> &actionSpecs()
         {"Pesquisar", {QKeySequence(Qt::CTRL | Qt::Key_P)}, false},
         {"Sair", {QKeySequence(Qt::CTRL | Qt::Key_S)}, true},
     };
-    return specs;
+    return entries;
 }
 
 } // namespace
@@ -42,14 +42,14 @@ QHash<QString, QAction *> StandardToolbar::build(QWidget *window, QToolBar *bar,
 {
     QHash<QString, QAction *> actions;
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (const ActionSpec &spec : actionSpecs()) {
-        if (spec.gapBefore)
+    for (const ToolbarEntry &entry : toolbarEntries()) {
+        if (entry.gapBefore)
             bar->addSeparator();
-        const QString caption = QString::fromUtf8(spec.caption);
+        const QString caption = QString::fromUtf8(entry.caption);
         QAction *action = bar->addAction(caption);
         action->setIconText(caption);
         action->setToolTip(caption);
-        action->setShortcuts(spec.keys);
+        action->setShortcuts(entry.keys);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         window->addAction(action);
         if (const auto handler = handlers.value(caption))
