@@ -168,18 +168,10 @@ TfrmConsultaProprietario::TfrmConsultaProprietario(TdtmPrincipal &module, QWidge
     connect(m_rows, &PagedListModel::loadFailed, this, [](const QString &message) { Messages::error(message); });
 }
 
-void TfrmConsultaProprietario::setReceiver(std::function<bool(qint64, qint64)> receiver)
-{
-    m_receiver = std::move(receiver);
-    m_opener = nullptr;
-    m_openerNamed = false;
-}
-
 void TfrmConsultaProprietario::setReceiver(QObject *opener, std::function<bool(qint64, qint64)> receiver)
 {
     m_receiver = std::move(receiver);
     m_opener = opener;
-    m_openerNamed = true;
 }
 
 QString TfrmConsultaProprietario::statusText() const
@@ -220,7 +212,7 @@ void TfrmConsultaProprietario::confirm()
     const QVariant owner = m_rows->value(row, "Id_Proprietario");
     if (owner.isNull()) {
         Messages::information(QStringLiteral("Nenhum registro localizado!"));
-    } else if (m_receiver && (!m_openerNamed || m_opener)) {
+    } else if (m_receiver && m_opener) {
         if (!m_receiver(owner.toLongLong(), m_rows->value(row, "Id_Animal").toLongLong()))
             return;
     }

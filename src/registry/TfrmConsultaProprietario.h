@@ -22,9 +22,8 @@ public:
 
     // Who takes the chosen owner and animal (0 for none) on "&OK". It returns
     // false when it cannot take it now (it then says why itself): nothing is
-    // written and the consult stays open. An opener that has closed is never
-    // called: wrap it with a QPointer in the lambda, or name it here.
-    void setReceiver(std::function<bool(qint64 ownerId, qint64 animalId)> receiver);
+    // written and the consult stays open. Once the opener has closed, it is
+    // never called.
     void setReceiver(QObject *opener, std::function<bool(qint64 ownerId, qint64 animalId)> receiver);
 
     QComboBox *fieldList() const { return m_field; }
@@ -45,7 +44,6 @@ private:
     TdtmPrincipal &m_module;
     std::function<bool(qint64, qint64)> m_receiver;
     QPointer<QObject> m_opener;
-    bool m_openerNamed = false;
     QComboBox *m_field;
     QLineEdit *m_text;
     QTableView *m_grid;

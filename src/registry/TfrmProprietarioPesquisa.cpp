@@ -100,18 +100,10 @@ TfrmProprietarioPesquisa::TfrmProprietarioPesquisa(TdtmPrincipal &module, QWidge
     connect(m_rows, &PagedListModel::loadFailed, this, [](const QString &message) { Messages::error(message); });
 }
 
-void TfrmProprietarioPesquisa::setReceiver(Receiver receiver)
-{
-    m_receiver = std::move(receiver);
-    m_opener = nullptr;
-    m_openerNamed = false;
-}
-
 void TfrmProprietarioPesquisa::setReceiver(QObject *opener, Receiver receiver)
 {
     m_receiver = std::move(receiver);
     m_opener = opener;
-    m_openerNamed = true;
 }
 
 QString TfrmProprietarioPesquisa::addressText(const PagedListModel &rows, int row)
@@ -152,7 +144,7 @@ void TfrmProprietarioPesquisa::search()
 void TfrmProprietarioPesquisa::handOver(int row)
 {
     const QVariant owner = m_rows->value(row, "Id_Proprietario");
-    if (owner.isNull() || !m_receiver || (m_openerNamed && !m_opener))
+    if (owner.isNull() || !m_receiver || !m_opener)
         return;
     m_receiver(m_side, owner.toLongLong(), m_rows->value(row, "Nome").toString(), addressText(*m_rows, row));
 }

@@ -23,9 +23,7 @@ public:
 
     void setSide(int side) { m_side = side; }
     int side() const { return m_side; }
-    // An opener that has closed is never called: wrap it with a QPointer in
-    // the lambda, or name it here.
-    void setReceiver(Receiver receiver);
+    // Once the opener has closed, the receiver is never called.
     void setReceiver(QObject *opener, Receiver receiver);
 
     QComboBox *fieldList() const { return m_field; }
@@ -48,7 +46,6 @@ private:
     int m_side = 1;
     Receiver m_receiver;
     QPointer<QObject> m_opener;
-    bool m_openerNamed = false;
     QComboBox *m_field;
     QLineEdit *m_text;
     QTableView *m_grid;
