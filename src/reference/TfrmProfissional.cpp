@@ -400,11 +400,8 @@ bool TfrmProfissional::deleteRow()
     const QList<ReferenceCheck> checks = {
         {"atendimento_profissional", "Id_Profissional",
          QStringLiteral("O profissional realizou atendimento e não poderá ser excluído!")}};
-    try {
-        if (const QString refused = Deletion::refusal(module().orva(), checks, key); !refused.isEmpty()) {
-            Messages::information(refused);
-            return false;
-        }
+    // The check runs under the locks: a refusal rolls the periods back too.
+    return UserAction::run([&] {
         Transaction tx(module());
         for (const QString &table : ProfessionalPeriods::tables())
             tx.lock(table);
@@ -412,12 +409,5 @@ bool TfrmProfissional::deleteRow()
         Deletion::deleteChecked(tx, rows().table(), key, checks);
         tx.commit();
         openList(listSql());
-    } catch (const RefusedError &e) {
-        Messages::information(e.message());
-        return false;
-    } catch (const DbError &e) {
-        Messages::error(e.message());
-        return false;
-    }
-    return true;
+    });
 }

@@ -10,6 +10,7 @@
 #include "data/Transaction.h"
 #include "widgets/FieldRows.h"
 #include "widgets/Messages.h"
+#include "widgets/UserAction.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -207,13 +208,16 @@ bool VaccinationTab::insertRecord()
             failure->second->setFocus();
         return false;
     }
-    try {
-        if (sameRecordExists()
-            && !Messages::confirm(QStringLiteral("Um registro idêntico já foi encontrado, deseja gravar um segundo "
-                                                 "registro?"))) {
-            Messages::information(QStringLiteral("Operação cancelada pelo usuário."));
-            return false;
-        }
+    bool duplicate = false;
+    if (!UserAction::run([&] { duplicate = sameRecordExists(); }))
+        return false;
+    if (duplicate
+        && !Messages::confirm(QStringLiteral("Um registro idêntico já foi encontrado, deseja gravar um segundo "
+                                             "registro?"))) {
+        Messages::information(QStringLiteral("Operação cancelada pelo usuário."));
+        return false;
+    }
+    const bool saved = UserAction::run([&] {
         Transaction tx(m_module);
         tx.lock("animal");
         Statement animal(tx.connection(), "SELECT Id_Animal FROM animal WHERE Id_Animal = :animal");
@@ -228,13 +232,9 @@ bool VaccinationTab::insertRecord()
                            {"Inserido_por", m_module.currentUser().userId},
                            {"Inserido_em", ServerClock::now(tx.connection())}});
         tx.commit();
-    } catch (const RefusedError &e) {
-        Messages::information(e.message());
+    });
+    if (!saved)
         return false;
-    } catch (const DbError &e) {
-        Messages::error(e.message());
-        return false;
-    }
     loadGrid();
     Messages::information(QStringLiteral("Operação realizada com sucesso!"));
     return true;
