@@ -11,7 +11,8 @@ namespace {
 
 bool isEmpty(Connection &connection, const QString &table)
 {
-    return Statement(connection, "SELECT count(*) FROM " + table).scalar().toInt() == 0;
+    // Asked at every embedded start: one row answers, whatever the registry's size.
+    return Statement(connection, "SELECT 1 FROM " + table + " LIMIT 1").scalar().isNull();
 }
 
 } // namespace

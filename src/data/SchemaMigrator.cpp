@@ -55,17 +55,17 @@ int SchemaMigrator::versionIn(Connection &connection)
         .toInt();
 }
 
-void SchemaMigrator::requireKnownVersion()
+int SchemaMigrator::requireKnownVersion()
 {
     const int version = currentVersion();
     if (version > latestVersion())
         throw SchemaTooNewError(version, latestVersion());
+    return version;
 }
 
 int SchemaMigrator::upgrade(const InitialLogins &logins)
 {
-    requireKnownVersion();
-    const int version = currentVersion();
+    const int version = requireKnownVersion();
     if (version == latestVersion())
         return version;
     if (m_module.dialect().reachesEveryDatabase())

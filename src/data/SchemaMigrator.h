@@ -40,8 +40,8 @@ public:
     // Throws DbError when the version cannot be read.
     int currentVersion();
     int latestVersion() const;
-    // Throws SchemaTooNewError for a database of a later version.
-    void requireKnownVersion();
+    // The current version; throws SchemaTooNewError for a database of a later one.
+    int requireKnownVersion();
     // Returns the version reached.
     int upgrade(const InitialLogins &logins = {});
 
