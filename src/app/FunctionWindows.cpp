@@ -1,15 +1,22 @@
 #include "app/FunctionWindows.h"
 
+#include "documents/TfrmReceituarioPadrao.h"
+#include "documents/TfrmReceituario_Texto_Peso.h"
+#include "documents/TfrmSelRelCarteirinha.h"
 #include "export/TfrmExportaTabelaAgendamento.h"
 #include "export/TfrmTallivoPrincipal.h"
 #include "reference/ReferenceWindows.h"
 #include "reference/TfrmProfissional.h"
 #include "reference/TfrmUnidade.h"
+#include "registry/TfrmConsultaLeishmaniose.h"
+#include "registry/TfrmEndereco_Animal.h"
 #include "registry/TfrmPropAnimal.h"
 #include "registry/TfrmRegistroOcorrencia.h"
+#include "registry/TfrmTransferir_Animal.h"
 #include "reports/ReportOpener.h"
 #include "reports/ReportPreview.h"
 #include "reports/TfrmSelRelDataUnidade.h"
+#include "scheduling/TfrmMapaDisponibilidade.h"
 #include "shell/FunctionCatalogue.h"
 #include "shell/FunctionLauncher.h"
 #include "shell/TfrmFrmSistema.h"
@@ -40,6 +47,14 @@ void FunctionWindows::registerAll(TdtmPrincipal &module)
     FunctionLauncher::registerWindow("007", [&module] { return new TfrmProfissional(module); });
     FunctionLauncher::registerWindow("006", [&module] { return new TfrmPropAnimal(module); });
     FunctionLauncher::registerWindow("022", [&module] { return new TfrmRegistroOcorrencia(module); });
+    FunctionLauncher::registerWindow("024", [&module] { return new TfrmEndereco_Animal(module); });
+    FunctionLauncher::registerWindow("019", [&module] { return new TfrmReceituario_Texto_Peso(module); });
+    FunctionLauncher::registerWindow("020", [&module] { return new TfrmReceituarioPadrao(module); });
+    FunctionLauncher::registerWindow("041", [&module] { return new TfrmSelRelCarteirinha(module); });
+    FunctionLauncher::registerWindow("021", [&module] { return new TfrmTransferir_Animal(module); });
+    FunctionLauncher::registerWindow("048", [&module] { return new TfrmMapaDisponibilidade(module); });
+    FunctionLauncher::registerWindow("045", [&module] { return new TfrmConsultaLeishmaniose(module); },
+                                     Placement::TopLevel);
     FunctionLauncher::registerWindow("002", [&module] { return new TfrmGrupo(module); }, Placement::TopLevel);
     FunctionLauncher::registerWindow("003", [&module] { return new TfrmUsuario(module); });
     FunctionLauncher::registerWindow("047", [&module] { return new TfrmFrmSistema(module); }, Placement::TopLevel);

@@ -29,6 +29,8 @@ public:
     QString text(const QString &section, const QString &key, const QString &fallback = {}) const;
     // A value that may be left out but, when given, is not empty.
     QString filled(const QString &section, const QString &key, const QString &fallback);
+    // A value that must be given, not empty, once another one is.
+    QString requiredWith(const QString &section, const QString &key, const QString &other);
     int port(const QString &section, const QString &key, int fallback);
     Engine engine(const QString &section, const QString &key, Engine fallback);
 
@@ -125,6 +127,13 @@ QString SettingsFile::filled(const QString &section, const QString &key, const Q
     return text(section, key, fallback);
 }
 
+QString SettingsFile::requiredWith(const QString &section, const QString &key, const QString &other)
+{
+    if (!text(section, other).isEmpty() && text(section, key).isEmpty())
+        invalid(QString("[%1] falta %2, exigido quando %3 é informado.").arg(section, key, other));
+    return text(section, key);
+}
+
 int SettingsFile::port(const QString &section, const QString &key, int fallback)
 {
     if (!has(section, key))
@@ -174,7 +183,7 @@ void fill(SiteSettings &s, SettingsFile &file)
     s.mailPort = file.port("mail", "port", s.mailPort);
     s.mailIdentity = file.text("mail", "identity");
     s.mailPassword = file.text("mail", "password");
-    s.notificationMailbox = file.text("mail", "mailbox");
+    s.notificationMailbox = file.requiredWith("mail", "mailbox", "relay");
     s.notificationPicture = file.text("mail", "picture");
 
     c.serverName = file.text("system", "server_name");
@@ -204,6 +213,26 @@ SiteSettings SiteSettings::load(const QString &explicitFile)
         fill(s, file);
     s.problem = file.problem();
     return s;
+}
+
+namespace {
+
+SiteSettings &startedWith()
+{
+    static SiteSettings settings;
+    return settings;
+}
+
+} // namespace
+
+const SiteSettings &SiteSettings::current()
+{
+    return startedWith();
+}
+
+void SiteSettings::setCurrent(const SiteSettings &settings)
+{
+    startedWith() = settings;
 }
 
 SiteSettings SiteSettings::loadNamed(const QString &file)

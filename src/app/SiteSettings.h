@@ -37,4 +37,8 @@ struct SiteSettings {
     static SiteSettings fromArguments(const QStringList &arguments);
     // Why the settings cannot be used; empty when they can.
     QString problem;
+
+    // The settings the program started with; the defaults until it sets them.
+    static const SiteSettings &current();
+    static void setCurrent(const SiteSettings &settings);
 };

@@ -23,6 +23,7 @@ int main(int argc, char *argv[])
         Messages::warning(settings.problem);
         return 1;
     }
+    SiteSettings::setCurrent(settings);
     TdtmPrincipal dtmPrincipal(settings.connection);
     if (!Startup::openDatabase(dtmPrincipal))
         return 1;

@@ -8,18 +8,28 @@
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
 #include "data/Transaction.h"
+#include "export/DbfExport.h"
+#include "reports/OccurrenceReport.h"
+#include "reports/ReportCatalogue.h"
+#include "reports/ReportOpener.h"
+#include "reports/ReportRunner.h"
+#include "shell/TfrmMenuPrincipal.h"
 #include "widgets/DateEntry.h"
 #include "widgets/EnterAsTab.h"
 #include "widgets/FieldRows.h"
 #include "widgets/Messages.h"
+#include "widgets/PagedListModel.h"
 #include "widgets/ReadOnlyGrid.h"
 #include "widgets/RecordSetModel.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGridLayout>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -29,8 +39,7 @@
 namespace {
 
 const QString saved = QStringLiteral("operação realizada com sucesso!");
-// The owner list is the whole registry, read a page at a time by name.
-const int ownerPage = 200;
+const QString exportFailed = QStringLiteral("Erro ao exportar dados, entre em contato com o a VELZORA.");
 
 QVariant keyOf(const QComboBox *list)
 {
@@ -42,12 +51,74 @@ QString textOfKey(const QVariant &key)
     return key.isNull() ? QString() : QString::number(key.toLongLong());
 }
 
+// An editable list shows its rows' edit text: here the text they display.
+class DisplayedAsEdited : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        return QIdentityProxyModel::data(index, role == Qt::EditRole ? Qt::DisplayRole : role);
+    }
+};
+
+// The owners the look-up lists: one owner, or those whose name starts as typed.
+PagedListModel::Query ownersFor(const Dialect &dialect, const QVariant &onlyOwner, const QString &prefix)
+{
+    PagedListModel::Query q;
+    q.select = QStringLiteral("Id_Proprietario, Nome");
+    q.from = QStringLiteral("proprietario");
+    q.key = {QStringLiteral("Id_Proprietario")};
+    if (!onlyOwner.isNull()) {
+        q.where = QStringLiteral("Id_Proprietario = :owner");
+        q.bound = {{":owner", onlyOwner}};
+    } else if (!prefix.isEmpty()) {
+        q.where = dialect.prefixMatch("Nome", ":prefix");
+        q.bound = {{":prefix", Dialect::prefixPattern(prefix.toUpper())}};
+    }
+    return q;
+}
+
+// The export's fields, in the order of the statement.
+QList<DbfColumn> exportColumns()
+{
+    const auto from = [](const QString &table, const QString &column, const QString &as = {}) {
+        return DbfColumn::fromSchema(table, column, as);
+    };
+    return {from("ocorrencia", "Dt_Ocorrencia"),
+            from("animal", "Id_Animal"),
+            from("animal", "Nome", "NomeAnimal"),
+            from("proprietario", "Id_Proprietario"),
+            from("proprietario", "Nome", "nomeProprietario"),
+            from("animal", "Sexo"),
+            from("animal", "Data_Nascimento"),
+            from("animal", "Esterilizado"),
+            from("animal", "Num_Microchip"),
+            from("raca", "Nome", "nomeRaca"),
+            from("especie", "Nome", "nomeEspecie"),
+            from("pelo", "Descricao", "nomePelo"),
+            from("porte", "Descricao", "nomePorte"),
+            from("tipo_ocorrencia", "Nome", "nomeTipo_ocorrencia"),
+            from("endereco", "NUM_LOGR"),
+            from("endereco", "TIP_LOGR"),
+            from("endereco", "NOM_LOGR"),
+            from("endereco", "NUM_IMOV_LOGR"),
+            from("endereco", "DES_CMPL_ENDR"),
+            from("endereco", "NOM_BAIR"),
+            from("endereco", "NUM_CEP")};
+}
+
 } // namespace
 
 TfrmRegistroOcorrencia::TfrmRegistroOcorrencia(TdtmPrincipal &module, QWidget *parent)
-    : QWidget(parent), m_module(module), m_occurrences(new RecordSet(module, "ocorrencia", this))
+    : QWidget(parent), m_module(module), m_occurrences(new RecordSet(module, "ocorrencia", this)),
+      m_owners(new PagedListModel(module.orva(), {{QStringLiteral("Proprietário"), "Nome", "coalesce(Nome, '')"}}, this))
 {
     setWindowTitle(QStringLiteral("022 - Registro Ocorrência."));
+    m_chooseFile = [this] {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Exportar dados da intercorrência"), {},
+                                            QStringLiteral("DBF (*.dbf)"));
+    };
     m_occurrences->openEmpty();
     auto *layout = new QVBoxLayout(this);
     buildToolbar();
@@ -56,6 +127,13 @@ TfrmRegistroOcorrencia::TfrmRegistroOcorrencia(TdtmPrincipal &module, QWidget *p
     tabs->addTab(buildPage(), QStringLiteral("Principal"));
     layout->addWidget(tabs);
     EnterAsTab::install(this);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu menu;
+        menu.addActions(functionShortcuts());
+        if (!menu.isEmpty())
+            menu.exec(mapToGlobal(at));
+    });
 
     reloadTypes();
     reloadOwners();
@@ -65,6 +143,14 @@ void TfrmRegistroOcorrencia::buildToolbar()
 {
     auto *toolbar = new QToolBar(this);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QAction *print = toolbar->addAction(QStringLiteral("Imprimir..."));
+    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(print, &QAction::triggered, this, &TfrmRegistroOcorrencia::print);
+    m_actions.insert("Imprimir...", print);
+    QAction *exportAll = toolbar->addAction(QStringLiteral("&Exportar dados da intercorrência..."));
+    connect(exportAll, &QAction::triggered, this, &TfrmRegistroOcorrencia::exportOccurrences);
+    m_actions.insert("&Exportar dados da intercorrência...", exportAll);
+    toolbar->addSeparator();
     QAction *quit = toolbar->addAction(QStringLiteral("Sair"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(quit, &QAction::triggered, this, &QWidget::close);
@@ -81,6 +167,11 @@ QWidget *TfrmRegistroOcorrencia::buildPage()
     m_owner = new QComboBox(page);
     m_owner->setEditable(true);
     m_owner->setInsertPolicy(QComboBox::NoInsert);
+    auto *shown = new DisplayedAsEdited(m_owner);
+    shown->setSourceModel(m_owners);
+    m_owner->setModel(shown);
+    // Typing runs the look-up; the list then offers what it found.
+    m_owner->setCompleter(nullptr);
     m_animalCode = new QLineEdit(page);
     m_animalCode->setReadOnly(true);
     m_animal = new QComboBox(page);
@@ -170,39 +261,63 @@ void TfrmRegistroOcorrencia::reloadTypes()
 void TfrmRegistroOcorrencia::findOwners(const QString &typedName)
 {
     m_ownerPrefix = typedName.trimmed();
-    const QVariant chosen = keyOf(m_owner);
-    reloadOwners(chosen);
+    try {
+        reloadOwners(currentOwner());
+    } catch (const DbError &e) {
+        Messages::error(e.message());
+    }
     m_owner->lineEdit()->setText(typedName);
 }
 
 void TfrmRegistroOcorrencia::reloadOwners(const QVariant &select)
 {
-    QString sql = QStringLiteral("SELECT Id_Proprietario, Nome FROM proprietario");
-    const Dialect &dialect = m_module.orva().dialect();
-    if (!m_onlyOwner.isNull())
-        sql += " WHERE Id_Proprietario = :owner";
-    else if (!m_ownerPrefix.isEmpty())
-        sql += " WHERE " + dialect.prefixMatch("Nome", ":prefix");
-    sql += " ORDER BY Nome LIMIT " + QString::number(ownerPage);
-    Statement q(m_module.orva(), sql);
-    if (!m_onlyOwner.isNull())
-        q.bind(":owner", m_onlyOwner);
-    else if (!m_ownerPrefix.isEmpty())
-        q.bind(":prefix", Dialect::prefixPattern(m_ownerPrefix.toUpper()));
-    q.exec();
     {
         QSignalBlocker quiet(m_owner);
-        m_owner->clear();
-        while (q.next())
-            m_owner->addItem(q.value(1).toString().trimmed(), q.value(0).toLongLong());
-        m_owner->setCurrentIndex(select.isNull() ? (m_onlyOwner.isNull() ? -1 : 0) : m_owner->findData(select));
+        m_owners->open(ownersFor(m_module.orva().dialect(), m_onlyOwner, m_ownerPrefix), 0);
+        m_owner->setCurrentIndex(select.isNull() ? (m_onlyOwner.isNull() ? -1 : 0) : rowOfOwner(select));
     }
     ownerChosen();
 }
 
+QVariant TfrmRegistroOcorrencia::currentOwner() const
+{
+    const int row = m_owner->currentIndex();
+    return row < 0 ? QVariant() : m_owners->value(row, "Id_Proprietario");
+}
+
+int TfrmRegistroOcorrencia::loadedRowOfOwner(const QVariant &owner) const
+{
+    for (int row = 0; row < m_owners->loadedCount(); ++row) {
+        if (m_owners->value(row, "Id_Proprietario").toLongLong() == owner.toLongLong())
+            return row;
+    }
+    return -1;
+}
+
+// The owner's row, loading the list up to it when the list holds it; -1 when
+// it does not.
+int TfrmRegistroOcorrencia::rowOfOwner(const QVariant &owner)
+{
+    int row = loadedRowOfOwner(owner);
+    if (row >= 0 || !m_owners->canFetchMore())
+        return row;
+    const PagedListModel::Query &listed = m_owners->query();
+    Statement holds(m_module.orva(), "SELECT count(*) FROM " + listed.from + " WHERE Id_Proprietario = :chosen"
+                                         + (listed.where.isEmpty() ? QString() : " AND (" + listed.where + ")"));
+    for (const auto &[placeholder, value] : listed.bound)
+        holds.bind(placeholder, value);
+    if (holds.bind(":chosen", owner).scalar().toInt() == 0)
+        return -1;
+    while (row < 0 && m_owners->canFetchMore()) {
+        m_owners->fetchMore();
+        row = loadedRowOfOwner(owner);
+    }
+    return row;
+}
+
 void TfrmRegistroOcorrencia::ownerChosen()
 {
-    const QVariant owner = keyOf(m_owner);
+    const QVariant owner = currentOwner();
     m_ownerCode->setText(textOfKey(owner));
     const QVariant chosen = keyOf(m_animal);
     {
@@ -241,7 +356,7 @@ void TfrmRegistroOcorrencia::typeChosen()
     }
     const OccurrenceType &chosen = m_types[type.toLongLong()];
     const QString first = closesCase(type) ? QStringLiteral("Esta ocorrência finaliza o caso.") : QString();
-    m_type->setToolTip(first + "\r" + chosen.name + "\r" + " : " + chosen.description);
+    m_type->setToolTip(first + "\n" + chosen.name + "\n" + " : " + chosen.description);
 }
 
 QString TfrmRegistroOcorrencia::typeName(const QVariant &typeKey) const
@@ -353,8 +468,63 @@ void TfrmRegistroOcorrencia::refresh()
 {
     try {
         reloadTypes();
-        reloadOwners(keyOf(m_owner));
+        reloadOwners(currentOwner());
     } catch (const DbError &e) {
         Messages::error(e.message());
     }
+}
+
+bool TfrmRegistroOcorrencia::print()
+{
+    const QVariant owner = currentOwner();
+    const QVariant animal = keyOf(m_animal);
+    if (owner.isNull() || animal.isNull()) {
+        Messages::information(QStringLiteral("Registro não localizado."));
+        return false;
+    }
+    ReportParameters parameters;
+    parameters.owner = owner.toLongLong();
+    parameters.animal = animal.toLongLong();
+    try {
+        const ReportDefinition report = ReportCatalogue::build(OccurrenceReport::name, parameters);
+        if (ReportRunner::load(m_module, report).isEmpty()) {
+            Messages::information(QStringLiteral("Não há intercorrência para este animal."));
+            return false;
+        }
+    } catch (const DbError &e) {
+        Messages::error(e.message());
+        return false;
+    }
+    return ReportOpener::showModal(m_module, OccurrenceReport::name, parameters, this);
+}
+
+bool TfrmRegistroOcorrencia::exportOccurrences()
+{
+    const QString path = m_chooseFile();
+    try {
+        if (!path.isEmpty()
+            && !DbfExport::run(m_module.orva(), {OccurrenceReport::everyOccurrence(), {}}, exportColumns(), path, this))
+            return false;
+    } catch (const DbfError &) {
+        Messages::error(exportFailed);
+        return false;
+    } catch (const DbError &) {
+        Messages::error(exportFailed);
+        return false;
+    }
+    Messages::information(QStringLiteral("Exportação concluída."));
+    return true;
+}
+
+QList<QAction *> TfrmRegistroOcorrencia::functionShortcuts() const
+{
+    const auto *main = qobject_cast<const TfrmMenuPrincipal *>(window());
+    if (!main)
+        return {};
+    QList<QAction *> entries;
+    for (const QString &function : {QStringLiteral("018"), QStringLiteral("006")}) {
+        if (QAction *entry = main->entry(function))
+            entries.append(entry);
+    }
+    return entries;
 }

@@ -5,8 +5,10 @@
 #include <QHash>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 
 class DateEntry;
+class PagedListModel;
 class QAction;
 class QComboBox;
 class QLineEdit;
@@ -42,14 +44,26 @@ public:
     bool include();
     bool remove();
     void refresh();
+    // The occurrence report of the current animal; false when refused.
+    bool print();
+    // Every occurrence of every animal into a dBase table; false on a failure.
+    bool exportOccurrences();
+    // Asks for the export's file; the save dialog unless replaced (tests).
+    void setFileChooser(std::function<QString()> chooser) { m_chooseFile = std::move(chooser); }
     // Filters the owner list by the typed start of a name.
     void findOwners(const QString &typedName);
+    // What the context menu offers: the main window's entries for the
+    // occurrence types and the owner and animal registration.
+    QList<QAction *> functionShortcuts() const;
 
 private:
     void buildToolbar();
     QWidget *buildPage();
     void reloadTypes();
     void reloadOwners(const QVariant &select = {});
+    int loadedRowOfOwner(const QVariant &owner) const;
+    int rowOfOwner(const QVariant &owner);
+    QVariant currentOwner() const;
     void ownerChosen();
     void animalChosen();
     void typeChosen();
@@ -66,6 +80,8 @@ private:
 
     TdtmPrincipal &m_module;
     RecordSet *m_occurrences;
+    PagedListModel *m_owners;
+    std::function<QString()> m_chooseFile;
     QHash<qint64, OccurrenceType> m_types;
     QHash<QString, QAction *> m_actions;
     QVariant m_onlyOwner;

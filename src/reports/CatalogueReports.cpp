@@ -1,6 +1,7 @@
 #include "reports/CatalogueReports.h"
 
 #include "reports/ReportLayouts.h"
+#include "widgets/DecimalText.h"
 
 #include <QHash>
 
@@ -20,6 +21,7 @@ struct CatalogueList {
     ReportText extraLine = {};   // between the first line and the description
     ReportText extraItem = {};   // after the status on the first line
     bool upperCaseName = false;
+    ReportText nameText = {};    // printed in place of the name column
 };
 
 ReportBand catalogueBlock(const CatalogueList &list, double w)
@@ -32,10 +34,11 @@ ReportBand catalogueBlock(const CatalogueList &list, double w)
         ReportItem::column(QRectF(1, 0.5, 14, 4.5), list.key, 8, false, Qt::AlignRight | Qt::AlignVCenter),
         ReportItem::label(QRectF(15, 0.5, 4, 4.5), " - "),
         ReportItem::field(QRectF(19, 0.5, w - 20 - statusWidth - (list.extraItem ? 35 : 0), 4.5),
-                          [column = list.name, upper = list.upperCaseName](const ReportContext &c) {
-                              const QString name = c.text(column).trimmed();
-                              return upper ? name.toUpper() : name;
-                          },
+                          list.nameText ? list.nameText
+                                        : [column = list.name, upper = list.upperCaseName](const ReportContext &c) {
+                                              const QString name = c.text(column).trimmed();
+                                              return upper ? name.toUpper() : name;
+                                          },
                           8, true),
         ReportItem::field(QRectF(w - statusWidth - 1, 0.5, statusWidth, 4.5),
                           [prefix = list.statusPrefix](const ReportContext &c) {
@@ -106,6 +109,14 @@ QHash<QString, CatalogueList> lists()
         return "Finaliza caso: " + c.text("ind_finaliza_caso").trimmed();
     };
     all.insert("TfrmRelTipoOcorrencia", occurrenceTypes);
+    CatalogueList weightTexts{"REL001", "Relação peso e texto para o receituário",
+                              "select id_receituario_texto_peso, peso, texto, ind_status  from receituario_texto_peso",
+                              "id_receituario_texto_peso", "peso", "texto", "Registro: ", "Total de registro:"};
+    weightTexts.exportsText = false;
+    weightTexts.nameText = [](const ReportContext &c) {
+        return "Peso: " + DecimalText::show(c.value("peso").toDouble()) + " kilo(s)";
+    };
+    all.insert("TfrmRelTextoPeso", weightTexts);
     return all;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPageLayout>
 #include <QPageSize>
@@ -13,7 +15,7 @@
 // printed texts band by band for the text exports. The preview, the printer,
 // PDF and the exports all read it.
 struct PageElement {
-    enum class Kind { Text, Box, Line };
+    enum class Kind { Text, Box, Line, Picture };
 
     Kind kind = Kind::Text;
     QRectF rect;
@@ -24,6 +26,7 @@ struct PageElement {
     bool wraps = false;
     bool framed = false;
     QColor fill;
+    QImage picture;  // Picture: drawn scaled into the rectangle
 };
 
 struct PageModel {
@@ -34,6 +37,7 @@ struct PageModel {
     bool exportsText = true;
     QList<QList<PageElement>> pages;
     QList<QStringList> lines;  // one per printed band, its item texts in order
+    QHash<int, QList<PageElement>> linePictures;  // the pictures of a band, by its index in lines
 
     int pageCount() const { return int(pages.size()); }
     QSizeF pageSizeMm() const;

@@ -26,6 +26,12 @@ void paintElement(QPainter &painter, const PageElement &e, double pxPerMm)
         painter.drawRect(rect);
         painter.setBrush(Qt::NoBrush);
         return;
+    case PageElement::Kind::Picture:
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect, e.picture);
+        painter.restore();
+        return;
     case PageElement::Kind::Text: {
         painter.setFont(reportFont(e.fontSize, e.bold));
         painter.setPen(Qt::black);

@@ -2,7 +2,9 @@
 
 #include "reports/AdministrationReports.h"
 #include "reports/CatalogueReports.h"
+#include "reports/OccurrenceReport.h"
 #include "reports/OwnerReports.h"
+#include "reports/PrescriptionReports.h"
 
 #include <QMap>
 #include <stdexcept>
@@ -25,6 +27,10 @@ QMap<QString, Entry> &entries()
         reports.insert("042", {[](const ReportParameters &) { return AdministrationReports::professionals(); }, {}});
         reports.insert("043", {[](const ReportParameters &) { return OwnerReports::transferredAnimals(); }, {}});
         reports.insert("049", {[](const ReportParameters &p) { return OwnerReports::ownersAndAnimals(p.owner); }, {}});
+        reports.insert("TfrmreceituarioPadraoImp",
+                       {[](const ReportParameters &) { return PrescriptionReports::standardText(); }, {}});
+        reports.insert(OccurrenceReport::name,
+                       {[](const ReportParameters &p) { return OccurrenceReport::ofAnimal(p.owner, p.animal); }, {}});
         return reports;
     }();
     return all;

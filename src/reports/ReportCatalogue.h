@@ -11,6 +11,7 @@ struct ReportParameters {
     QDate from;
     QDate to;
     qint64 owner = 0;  // 049 for one owner (the registration window's); 0: every owner
+    qint64 animal = 0;  // the occurrence report's animal (of that owner)
 };
 
 // Which of those parameters a report uses.

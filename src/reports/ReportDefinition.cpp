@@ -29,6 +29,15 @@ ReportItem ReportItem::rule(double y, double width)
     return item;
 }
 
+ReportItem ReportItem::image(const QRectF &rect, const QImage &picture)
+{
+    ReportItem item;
+    item.kind = Kind::Picture;
+    item.rect = rect;
+    item.picture = picture;
+    return item;
+}
+
 QSizeF ReportDefinition::pageSizeMm() const
 {
     const QSizeF size = QPageSize(paper).size(QPageSize::Millimeter);

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -34,7 +35,7 @@ using ReportText = std::function<QString(const ReportContext &)>;
 // One thing printed in a band. Positions and sizes are millimetres from the
 // band's top left corner.
 struct ReportItem {
-    enum class Kind { Text, Box, Rule };
+    enum class Kind { Text, Box, Rule, Picture };
 
     Kind kind = Kind::Text;
     QRectF rect;
@@ -45,6 +46,7 @@ struct ReportItem {
     bool stretches = false;  // word-wrapped, growing downwards as the text needs
     bool framed = false;
     QColor fill;             // Box: its shade
+    QImage picture;          // Picture: scaled into the rectangle
 
     static ReportItem label(const QRectF &rect, const QString &text, double fontSize = 8, bool bold = false,
                             Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
@@ -53,6 +55,7 @@ struct ReportItem {
     static ReportItem column(const QRectF &rect, const QString &column, double fontSize = 8, bool bold = false,
                              Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
     static ReportItem rule(double y, double width);
+    static ReportItem image(const QRectF &rect, const QImage &picture);
 };
 
 struct ReportBand {

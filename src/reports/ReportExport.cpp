@@ -2,6 +2,7 @@
 
 #include "reports/PageRenderer.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -54,6 +55,19 @@ QString csvField(QString value)
     return value;
 }
 
+// A picture as an image of the page's size, carried inside the document.
+QString pictureCell(const PageElement &picture)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.picture.save(&buffer, "PNG");
+    return QString("<td><img alt=\"\" style=\"width:%1mm;height:%2mm\" src=\"data:image/png;base64,%3\"></td>")
+        .arg(picture.rect.width(), 0, 'f', 1)
+        .arg(picture.rect.height(), 0, 'f', 1)
+        .arg(QString::fromLatin1(png.toBase64()));
+}
+
 } // namespace
 
 bool ReportExport::formatOf(const QString &fileName, Format *format)
@@ -96,9 +110,11 @@ QString ReportExport::html(const PageModel &model)
 {
     QString out = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + model.title.toHtmlEscaped()
                   + "</title></head>\n<body>\n<table>\n";
-    for (const QStringList &line : model.lines) {
+    for (int i = 0; i < model.lines.size(); ++i) {
         out += "<tr>";
-        for (const QString &f : line)
+        for (const PageElement &picture : model.linePictures.value(i))
+            out += pictureCell(picture);
+        for (const QString &f : model.lines[i])
             out += "<td>" + f.toHtmlEscaped().replace('\n', "<br>") + "</td>";
         out += "</tr>\n";
     }

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QTextLayout>
 
 namespace {
 
@@ -40,6 +41,29 @@ double ReportGenerator::textHeight(const ReportItem &item, const QString &text) 
     const QRectF bounds = metrics.boundingRect(QRectF(0, 0, item.rect.width() * pxPerMm, 1e6),
                                                int(item.alignment | Qt::TextWordWrap), text);
     return bounds.height() / pxPerMm;
+}
+
+QStringList ReportGenerator::wrappedLines(const QString &text, double width, double fontSize, bool bold)
+{
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QStringList lines;
+    for (const QString &paragraph : plain.split('\n')) {
+        QTextLayout layout(paragraph, reportFont(fontSize, bold), &measuringDevice());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        const qsizetype before = lines.size();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width * pxPerMm);
+            lines << paragraph.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+        if (lines.size() == before)
+            lines << QString();
+    }
+    return lines;
 }
 
 double ReportGenerator::heightOf(const ReportBand &band) const
@@ -104,6 +128,7 @@ void ReportGenerator::place(const ReportBand &band)
         page.append(box);
     }
     QStringList line;
+    QList<PageElement> pictures;
     for (const ReportItem &item : band.items) {
         PageElement e;
         e.rect = item.rect.translated(left, m_y);
@@ -115,6 +140,11 @@ void ReportGenerator::place(const ReportBand &band)
             e.kind = PageElement::Kind::Box;
             e.framed = item.framed;
             e.fill = item.fill;
+            break;
+        case ReportItem::Kind::Picture:
+            e.kind = PageElement::Kind::Picture;
+            e.picture = item.picture;
+            pictures.append(e);
             break;
         case ReportItem::Kind::Text:
             e.text = item.text ? item.text(m_context) : QString();
@@ -131,7 +161,9 @@ void ReportGenerator::place(const ReportBand &band)
         }
         page.append(e);
     }
-    if (!line.isEmpty())
+    if (!pictures.isEmpty())
+        m_model.linePictures.insert(int(m_model.lines.size()), pictures);
+    if (!line.isEmpty() || !pictures.isEmpty())
         m_model.lines.append(line);
     m_y += height;
 }

@@ -21,6 +21,10 @@ public:
 
     PageModel generate();
 
+    // A text broken into the lines it prints as, word-wrapped at the width
+    // (millimetres); each line of the text starts a new one.
+    static QStringList wrappedLines(const QString &text, double width, double fontSize, bool bold = false);
+
 private:
     void startPage();
     void finishPage();

@@ -28,7 +28,12 @@ QList<RowValues> ReportRunner::load(TdtmPrincipal &module, const ReportDefinitio
 
 PageModel ReportRunner::run(TdtmPrincipal &module, const ReportDefinition &definition, ReportGenerator::Progress progress)
 {
-    const QList<RowValues> rows = load(module, definition);
+    return layOut(module, definition, load(module, definition), std::move(progress));
+}
+
+PageModel ReportRunner::layOut(TdtmPrincipal &module, const ReportDefinition &definition, const QList<RowValues> &rows,
+                               ReportGenerator::Progress progress)
+{
     ReportGenerator generator(definition, rows);
     generator.setModule(&module);
     generator.setPrintedAt(definition.serverTime ? ServerClock::now(module.orva()) : QDateTime::currentDateTime());

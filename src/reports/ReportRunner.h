@@ -11,5 +11,8 @@ namespace ReportRunner {
 
 QList<RowValues> load(TdtmPrincipal &module, const ReportDefinition &definition);
 PageModel run(TdtmPrincipal &module, const ReportDefinition &definition, ReportGenerator::Progress progress = {});
+// Lays out rows already loaded, as run() does after its load().
+PageModel layOut(TdtmPrincipal &module, const ReportDefinition &definition, const QList<RowValues> &rows,
+                 ReportGenerator::Progress progress = {});
 
 }

@@ -3,6 +3,7 @@
 #include "data/RecordSet.h"
 #include "data/SchemaDefinition.h"
 #include "data/TextWidth.h"
+#include "widgets/DecimalText.h"
 #include "widgets/TextWidthLimit.h"
 #include "widgets/UpperCaseEntry.h"
 
@@ -132,7 +133,9 @@ void FieldBinder::show(const Binding &b)
     const QVariant value = m_rows.value(b.column);
     switch (b.kind) {
     case Kind::Text:
-        UpperCaseEntry::showStored(static_cast<QLineEdit *>(b.widget.data()), value.toString());
+        UpperCaseEntry::showStored(static_cast<QLineEdit *>(b.widget.data()),
+                                   value.metaType().id() == QMetaType::Double ? DecimalText::show(value.toDouble())
+                                                                              : value.toString());
         break;
     case Kind::Memo:
         static_cast<QPlainTextEdit *>(b.widget.data())->setPlainText(value.toString());
@@ -182,6 +185,13 @@ QVariant FieldBinder::typed(const QString &column, const QString &text) const
         bool ok = false;
         const qint64 n = text.toLongLong(&ok);
         return ok ? QVariant(n) : QVariant();
+    }
+    // A decimal that is not a number stays text, for the window's check to refuse.
+    if (c && c->type == ColumnType::Numeric) {
+        if (text.trimmed().isEmpty())
+            return {};
+        const std::optional<double> number = DecimalText::read(text, c->width, c->scale);
+        return number ? QVariant(*number) : QVariant(text);
     }
     return text;
 }

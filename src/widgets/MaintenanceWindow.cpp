@@ -236,7 +236,8 @@ QWidget *MaintenanceWindow::makeField(const MaintenanceField &f)
         return code;
     }
     case Kind::Text:
-    case Kind::Integer: {
+    case Kind::Integer:
+    case Kind::Decimal: {
         auto *text = new QLineEdit;
         m_binder->bindText(text, f.column);
         return text;
@@ -437,6 +438,14 @@ void MaintenanceWindow::refreshList()
 
 bool MaintenanceWindow::validate()
 {
+    for (const MaintenanceField &f : m_description.fields) {
+        const QVariant typed = m_rows->value(f.column);
+        if (f.kind != MaintenanceField::Kind::Decimal || typed.isNull() || typed.metaType().id() == QMetaType::Double)
+            continue;
+        Messages::information(QStringLiteral("Valor invalido!"));
+        focusColumn(f.column);
+        return false;
+    }
     for (const MaintenanceValidation &v : m_description.validations) {
         if (v.passes(*m_rows))
             continue;

@@ -22,7 +22,8 @@ class TdtmPrincipal;
 
 // One field of the "Principal" page (or of an extra page).
 struct MaintenanceField {
-    enum class Kind { Code, Text, UpperText, Integer, Memo, Check, Lookup, Choice };
+    // Decimal: a number typed with "," or "."; "Gravar" refuses anything else.
+    enum class Kind { Code, Text, UpperText, Integer, Decimal, Memo, Check, Lookup, Choice };
 
     Kind kind;
     QString column;
@@ -122,7 +123,8 @@ protected:
     QString listSql() const;
     // Puts a widget of the window's own under the fields of a page.
     void addToPage(int fieldPage, QWidget *widget, int stretch = 0);
-    // The validations of the description, in order; false after showing the first failure.
+    // The numbers of the decimal fields, then the validations of the
+    // description, in order; false after showing the first failure.
     bool validate();
 
 private:

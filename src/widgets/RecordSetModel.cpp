@@ -1,10 +1,10 @@
 #include "widgets/RecordSetModel.h"
 
 #include "data/RecordSet.h"
+#include "widgets/DecimalText.h"
 
 #include <QDateTime>
 #include <QFont>
-#include <QLocale>
 #include <QPalette>
 
 RecordSetModel::RecordSetModel(RecordSet &rows, const QList<Column> &columns, QObject *parent)
@@ -42,7 +42,7 @@ QString RecordSetModel::display(const QVariant &value)
     case QMetaType::QDate:
         return value.toDate().toString("dd/MM/yyyy");
     case QMetaType::Double:
-        return QLocale().toString(value.toDouble());
+        return DecimalText::show(value.toDouble());
     default:
         return value.toString();
     }

@@ -39,6 +39,8 @@ private slots:
                                        << "[database] port = \"cinco\"";
         QTest::newRow("port out of range") << QByteArray("[database]\nport=70000\n") << "[database] port = \"70000\"";
         QTest::newRow("mail port") << QByteArray("[database]\n[mail]\nport=25 ; smtp\n") << "[mail] port = \"25 ; smtp\"";
+        QTest::newRow("relay without mailbox") << QByteArray("[database]\n[mail]\nrelay=smtp.local\n")
+                                               << "[mail] falta mailbox";
         QTest::newRow("unknown engine") << QByteArray("[database]\nengine=oracle\n") << "[database] engine = \"oracle\"";
         QTest::newRow("misspelt key") << QByteArray("[database]\npasswrod=segredo\n") << "passwrod";
         QTest::newRow("key given twice") << QByteArray("[database]\nhost=a\nhost=b\n") << "[database] a chave host";

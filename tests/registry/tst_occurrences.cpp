@@ -1,13 +1,20 @@
+#include "DbfReadBack.h"
 #include "TestDatabase.h"
 
+#include "data/Dialect.h"
 #include "data/RecordSet.h"
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
 #include "registry/AnimalTab.h"
 #include "registry/TfrmPropAnimal.h"
 #include "registry/TfrmRegistroOcorrencia.h"
+#include "reports/OccurrenceReport.h"
+#include "reports/ReportCatalogue.h"
+#include "reports/ReportPreview.h"
+#include "reports/ReportRunner.h"
 #include "schema/DemoData.h"
 #include "shell/FunctionLauncher.h"
+#include "shell/TfrmMenuPrincipal.h"
 #include "widgets/DateEntry.h"
 #include "widgets/Messages.h"
 
@@ -16,6 +23,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -25,6 +33,10 @@ const QString closedByDeath =
     QStringLiteral("A ocorreência 'ÓBITO' impede que outras ocorrências possam ser inserida!");
 const qint64 deceased = 10;
 const int death = 1, disappearance = 2, donation = 3;
+const QString exportFailed = QStringLiteral("Erro ao exportar dados, entre em contato com o a VELZORA.");
+// The fixture's owner and her two animals: PAÇOCA, with a donation and an
+// earlier disappearance, and TOTÓ, dead.
+const qint64 ana = 9001, pacoca = 9001, toto = 9002;
 
 } // namespace
 
@@ -66,6 +78,31 @@ class TestOccurrences : public QObject
         window->placeOn(ownerOf(animal), animal);
         return *window;
     }
+    void exec(const QString &sql, const RowValues &values = {})
+    {
+        Statement q(db->orva(), sql);
+        for (const auto &[placeholder, value] : values.items())
+            q.bind(placeholder, value);
+        q.exec();
+    }
+    void addAnaAndHerAnimals(const QString &neighbourhood)
+    {
+        exec("INSERT INTO endereco (Id_Endereco, TIP_LOGR, NOM_LOGR, NUM_IMOV_LOGR, DES_CMPL_ENDR, NOM_BAIR, NUM_CEP) "
+             "VALUES (9001, 'RUA', 'DAS FLORES', 12, 'FUNDOS', :bairro, '80000-000')",
+             {{":bairro", neighbourhood}});
+        exec("INSERT INTO proprietario (Id_Proprietario, Nome, Id_Endereco) VALUES (9001, 'ANA D''ÁVILA', 9001)");
+        exec("INSERT INTO raca (Id_Raca, Nome, Id_Porte, Id_Pelo, Id_Especie, Ind_Status) "
+             "VALUES (9001, 'VIRA-LATA', 3, 1, 1, 'ATIVO')");
+        exec("INSERT INTO animal (Id_Animal, Id_Proprietario, Id_Especie, Id_Raca, Id_Pelo, Id_Porte, Nome, Sexo, "
+             "Data_Nascimento) VALUES (9001, 9001, 1, 9001, 1, 3, 'PAÇOCA', 'F', :born), "
+             "(9002, 9001, 1, 9001, 1, 3, 'TOTÓ', 'M', NULL)",
+             {{":born", Dialect::wallClock(QDate(2020, 5, 17), QTime(0, 0))}});
+        exec("INSERT INTO ocorrencia (Id_Ocorrencia, Id_Animal, Id_Tipo_Ocorrencia, Dt_Ocorrencia) VALUES "
+             "(9001, 9001, 3, :donated), (9002, 9001, 2, :lost), (9003, 9002, 1, :lost)",
+             {{":donated", Dialect::wallClock(QDate(2024, 2, 10), QTime(0, 0))},
+              {":lost", Dialect::wallClock(QDate(2024, 1, 5), QTime(0, 0))}});
+    }
+
     static void choose(QComboBox *list, const QVariant &key) { list->setCurrentIndex(list->findData(key)); }
     void fill(TfrmRegistroOcorrencia &w, int type, const QString &date)
     {
@@ -125,7 +162,7 @@ private slots:
             .bind(":a", type).exec();
         TfrmRegistroOcorrencia &w = open(animalWithout());
         choose(w.typeList(), type);
-        QCOMPARE(w.typeList()->toolTip(), firstLine + "\r" + w.typeList()->currentText() + "\r : SOBRE");
+        QCOMPARE(w.typeList()->toolTip(), firstLine + "\n" + w.typeList()->currentText() + "\n : SOBRE");
     }
 
     // Every refusal leaves the table as it was; the first failing check speaks.
@@ -168,12 +205,22 @@ private slots:
         QCOMPARE(w.occurrences().rowCount(), occurrencesOf(animal));
     }
 
+    // A two-digit year is the latest such year not after the current one.
+    void includeWritesOneRowWithItsDateAndKey_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("stored");
+        QTest::newRow("this century") << "05/03/24" << QDate(2024, 3, 5);
+        QTest::newRow("the last one") << "31/12/99" << QDate(1999, 12, 31);
+    }
     void includeWritesOneRowWithItsDateAndKey()
     {
+        QFETCH(QString, typed);
+        QFETCH(QDate, stored);
         const qint64 animal = animalWithout();
         const qint64 highest = scalar("SELECT max(Id_Ocorrencia) FROM ocorrencia").toLongLong();
         TfrmRegistroOcorrencia &w = open(animal);
-        fill(w, donation, "05/03/24");
+        fill(w, donation, typed);
         Messages::Recorder messages;
         QVERIFY(w.include());
         QCOMPARE(messages.lastText(), saved);
@@ -183,12 +230,12 @@ private slots:
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toLongLong(), highest + 1);
         QCOMPARE(q.value(1).toInt(), donation);
-        QCOMPARE(q.dateTime(2), QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC));
+        QCOMPARE(q.dateTime(2), QDateTime(stored, QTime(0, 0), Qt::UTC));
         QCOMPARE(q.value(3).toString(), QString("2"));
         QVERIFY(q.dateTime(4).isValid());
         QVERIFY(!q.next());
         QCOMPARE(w.occurrences().rowCount(), 1);
-        QCOMPARE(w.grid()->model()->index(0, 0).data().toString(), QString("05/03/2024"));
+        QCOMPARE(w.grid()->model()->index(0, 0).data().toString(), stored.toString("dd/MM/yyyy"));
         QCOMPARE(w.grid()->model()->index(0, 1).data().toString(), QString("DOAÇÃO"));
     }
 
@@ -293,6 +340,171 @@ private slots:
         QCOMPARE(opened->ownerList()->count(), 1);
         QVERIFY(!opened->action("&Incluir")->isVisible());
         QVERIFY(opened->action("&Excluir")->isVisible());
+    }
+
+    // The list holds the whole registry a page at a time; "&Atualizar" finds
+    // the chosen owner again beyond the first page.
+    void theOwnerLookUpLoadsAPageAtATime()
+    {
+        exec("INSERT INTO proprietario (Id_Proprietario, Nome) WITH RECURSIVE n(i) AS "
+             "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) SELECT 8000 + i, 'ZZ ' || (1000 + i) FROM n");
+        window = std::make_unique<TfrmRegistroOcorrencia>(*db);
+        QComboBox *owners = window->ownerList();
+        window->findOwners("zz");
+        QCOMPARE(owners->count(), 200);
+        QVERIFY(owners->model()->canFetchMore({}));
+        owners->model()->fetchMore({});
+        QCOMPARE(owners->count(), 250);
+        owners->setCurrentIndex(owners->findText("ZZ 1240"));
+        QCOMPARE(window->ownerCodeBox()->text(), QString("8240"));
+        window->refresh();
+        QCOMPARE(window->ownerCodeBox()->text(), QString("8240"));
+        QCOMPARE(owners->currentText(), QString("ZZ 1240"));
+    }
+
+    void theReportPrintsTheAnimalAndItsOccurrencesByDate_data()
+    {
+        QTest::addColumn<QString>("neighbourhood");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("with its neighbourhood") << "CENTRO" << "ENDEREÇO PROPRIET.:RUA: DAS FLORES 12, FUNDOS BAIRRO: CENTRO";
+        QTest::newRow("blank neighbourhood") << "  " << "ENDEREÇO PROPRIET.:RUA: DAS FLORES 12, FUNDOS";
+    }
+    void theReportPrintsTheAnimalAndItsOccurrencesByDate()
+    {
+        QFETCH(QString, neighbourhood);
+        QFETCH(QString, address);
+        addAnaAndHerAnimals(neighbourhood);
+        ReportParameters animal;
+        animal.owner = ana;
+        animal.animal = pacoca;
+        const PageModel model = ReportRunner::run(*db, ReportCatalogue::build(OccurrenceReport::name, animal));
+        QCOMPARE(model.code, QString("REL037"));
+        QVERIFY(!model.exportsText);
+        QCOMPARE(model.lines.size(), 5);
+        QCOMPARE(model.lines[0].mid(0, 3), QStringList({"Orvalume - ORVA", "REL037", "OCORRÊNCIA ATRIBUÍDA À PAÇOCA"}));
+        QCOMPARE(model.lines[1], QStringList({"PROPRIETÁRIO: 9001 - ANA D'ÁVILA  ANIMAL: 9001 - PAÇOCA",
+                                              "ESPECIE:CANINA, RAÇA:VIRA-LATA, PORTE:GRANDE, PELO:CURTO, "
+                                              "DT NASC.:17/05/2020",
+                                              address, "Data:", "Intercorrência"}));
+        QCOMPARE(model.lines[2], QStringList({"05/01/2024", "DESAPARECIMENTO"}));
+        QCOMPARE(model.lines[3], QStringList({"10/02/2024", "DOAÇÃO"}));
+        QCOMPARE(model.lines[4], QStringList({"Pag.: 1"}));
+    }
+
+    void printingNeedsAnAnimalWithOccurrences_data()
+    {
+        QTest::addColumn<bool>("withAnimal");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no animal") << false << "Registro não localizado.";
+        QTest::newRow("no occurrence") << true << "Não há intercorrência para este animal.";
+    }
+    void printingNeedsAnAnimalWithOccurrences()
+    {
+        QFETCH(bool, withAnimal);
+        QFETCH(QString, message);
+        TfrmRegistroOcorrencia &w = open(animalWithout());
+        if (!withAnimal)
+            w.animalList()->setCurrentIndex(-1);
+        Messages::Recorder messages;
+        QVERIFY(!w.print());
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.lastText(), message);
+    }
+
+    void printingShowsTheReportOfTheCurrentAnimal()
+    {
+        addAnaAndHerAnimals("CENTRO");
+        TfrmRegistroOcorrencia &w = open(toto);
+        QStringList printed;
+        QTimer::singleShot(0, this, [&printed] {
+            if (auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget())) {
+                printed = preview->model().lines.value(0);
+                preview->close();
+            }
+        });
+        QVERIFY(w.action("Imprimir...")->shortcut() == QKeySequence("Ctrl+P"));
+        QVERIFY(w.print());
+        QCOMPARE(printed.value(2), QString("OCORRÊNCIA ATRIBUÍDA À TOTÓ"));
+    }
+
+    void theExportWritesEveryOccurrenceWithItsAnimalAndOwner()
+    {
+        addAnaAndHerAnimals("CENTRO");
+        QTemporaryDir folder;
+        window = std::make_unique<TfrmRegistroOcorrencia>(*db);
+        window->setFileChooser([&folder] { return folder.filePath("ocorrencias"); });
+        Messages::Recorder messages;
+        QVERIFY(window->exportOccurrences());
+        QCOMPARE(messages.lastText(), QString("Exportação concluída."));
+
+        const DbfReadBack table = DbfReadBack::of(folder.filePath("ocorrencias.dbf"));
+        QVERIFY(table.ok);
+        QCOMPARE(table.fieldNames(),
+                 QStringList({"DT_OCORREN", "ID_ANIMAL", "NOMEANIMAL", "ID_PROPRIE", "NOMEPROPRI", "SEXO", "DATA_NASCI",
+                              "ESTERILIZA", "NUM_MICROC", "NOMERACA", "NOMEESPECI", "NOMEPELO", "NOMEPORTE",
+                              "NOMETIPO_O", "NUM_LOGR", "TIP_LOGR", "NOM_LOGR", "NUM_IMOV_L", "DES_CMPL_E", "NOM_BAIR",
+                              "NUM_CEP"}));
+        const auto shape = [&table](int i) {
+            const DbfReadBack::Field &f = table.fields[i];
+            return f.type + QString::number(f.length);
+        };
+        QCOMPARE(QStringList({shape(0), shape(1), shape(2), shape(20)}), QStringList({"C19", "N11", "C100", "C10"}));
+        QCOMPARE(table.records.size(), scalar("SELECT count(*) FROM ocorrencia").toInt());
+
+        const auto donated = std::find_if(table.records.begin(), table.records.end(), [](const DbfReadBack::Record &r) {
+            return r["ID_ANIMAL"].toString() == "9001" && r["NOMETIPO_O"].toString().trimmed() == "DOAÇÃO";
+        });
+        QVERIFY(donated != table.records.end());
+        QCOMPARE((*donated)["DT_OCORREN"].toString(), QString("2024-02-10 00:00:00"));
+        QCOMPARE((*donated)["DATA_NASCI"].toString(), QString("2020-05-17 00:00:00"));
+        QCOMPARE((*donated)["NOMEPROPRI"].toString().trimmed(), QString("ANA D'ÁVILA"));
+        QCOMPARE((*donated)["NOMERACA"].toString().trimmed(), QString("VIRA-LATA"));
+        QCOMPARE((*donated)["NOM_BAIR"].toString().trimmed(), QString("CENTRO"));
+    }
+
+    void theExportWithoutAFileOrToAMissingFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no file chosen") << "" << false << "Exportação concluída.";
+        QTest::newRow("missing folder") << "nenhuma/ocorrencias" << true << exportFailed;
+    }
+    void theExportWithoutAFileOrToAMissingFolder()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, fails);
+        QFETCH(QString, message);
+        QTemporaryDir folder;
+        window = std::make_unique<TfrmRegistroOcorrencia>(*db);
+        window->setFileChooser([&] { return name.isEmpty() ? QString() : folder.filePath(name); });
+        Messages::Recorder messages;
+        QCOMPARE(window->exportOccurrences(), !fails);
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().first().kind, fails ? Messages::Kind::Error : Messages::Kind::Information);
+        QCOMPARE(messages.lastText(), message);
+        QVERIFY(QDir(folder.path()).isEmpty());
+    }
+
+    // The main window's own entries, so the profile's choices hold there too.
+    void theContextMenuOffersTheOccurrenceTypesAndTheRegistration()
+    {
+        TdtmPrincipal &module = *db;
+        FunctionLauncher::registerWindow("022", [&module] { return new TfrmRegistroOcorrencia(module); });
+        FunctionLauncher::registerWindow("006", [&module] { return new TfrmPropAnimal(module); });
+        db->currentUser().profileId = "1000";
+        TfrmMenuPrincipal main(*db);
+        QVERIFY(main.permissionRoutine());
+        main.entry("022")->trigger();
+        auto *w = main.workspace()->findChild<TfrmRegistroOcorrencia *>();
+        QVERIFY(w);
+        QStringList offered;
+        for (QAction *entry : w->functionShortcuts())
+            offered << entry->text();
+        QCOMPARE(offered, QStringList({"018 - &Tipo de ocorrência...", "006 - &Cadastrar Proprietário/Animal..."}));
+        w->functionShortcuts().last()->trigger();
+        QVERIFY(main.workspace()->findChild<TfrmPropAnimal *>());
+        QVERIFY(TfrmRegistroOcorrencia(*db).functionShortcuts().isEmpty());
     }
 };
 
