@@ -16,7 +16,6 @@
 #include "reports/ReportOpener.h"
 #include "reports/ReportPreview.h"
 #include "reports/TfrmSelRelDataUnidade.h"
-#include "scheduling/TfrmMapaDisponibilidade.h"
 #include "shell/FunctionCatalogue.h"
 #include "shell/FunctionLauncher.h"
 #include "shell/TfrmFrmSistema.h"
@@ -52,7 +51,6 @@ void FunctionWindows::registerAll(TdtmPrincipal &module)
     FunctionLauncher::registerWindow("020", [&module] { return new TfrmReceituarioPadrao(module); });
     FunctionLauncher::registerWindow("041", [&module] { return new TfrmSelRelCarteirinha(module); });
     FunctionLauncher::registerWindow("021", [&module] { return new TfrmTransferir_Animal(module); });
-    FunctionLauncher::registerWindow("048", [&module] { return new TfrmMapaDisponibilidade(module); });
     FunctionLauncher::registerWindow("045", [&module] { return new TfrmConsultaLeishmaniose(module); },
                                      Placement::TopLevel);
     FunctionLauncher::registerWindow("002", [&module] { return new TfrmGrupo(module); }, Placement::TopLevel);
