@@ -16,6 +16,7 @@
 #include "reports/ReportOpener.h"
 #include "reports/ReportPreview.h"
 #include "reports/TfrmSelRelDataUnidade.h"
+#include "scheduling/TfrmAtendimentoParticular.h"
 #include "shell/FunctionCatalogue.h"
 #include "shell/FunctionLauncher.h"
 #include "shell/TfrmFrmSistema.h"
@@ -46,6 +47,7 @@ void FunctionWindows::registerAll(TdtmPrincipal &module)
     FunctionLauncher::registerWindow("007", [&module] { return new TfrmProfissional(module); });
     FunctionLauncher::registerWindow("006", [&module] { return new TfrmPropAnimal(module); });
     FunctionLauncher::registerWindow("022", [&module] { return new TfrmRegistroOcorrencia(module); });
+    FunctionLauncher::registerWindow("008", [&module] { return new TfrmAtendimentoParticular(module); });
     FunctionLauncher::registerWindow("024", [&module] { return new TfrmEndereco_Animal(module); });
     FunctionLauncher::registerWindow("019", [&module] { return new TfrmReceituario_Texto_Peso(module); });
     FunctionLauncher::registerWindow("020", [&module] { return new TfrmReceituarioPadrao(module); });

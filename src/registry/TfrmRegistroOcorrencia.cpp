@@ -18,15 +18,14 @@
 #include "widgets/EnterAsTab.h"
 #include "widgets/FieldRows.h"
 #include "widgets/Messages.h"
-#include "widgets/PagedListModel.h"
 #include "widgets/ReadOnlyGrid.h"
 #include "widgets/RecordSetModel.h"
+#include "widgets/RowDeletion.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGridLayout>
-#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -49,34 +48,6 @@ QVariant keyOf(const QComboBox *list)
 QString textOfKey(const QVariant &key)
 {
     return key.isNull() ? QString() : QString::number(key.toLongLong());
-}
-
-// An editable list shows its rows' edit text: here the text they display.
-class DisplayedAsEdited : public QIdentityProxyModel
-{
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        return QIdentityProxyModel::data(index, role == Qt::EditRole ? Qt::DisplayRole : role);
-    }
-};
-
-// The owners the look-up lists: one owner, or those whose name starts as typed.
-PagedListModel::Query ownersFor(const Dialect &dialect, const QVariant &onlyOwner, const QString &prefix)
-{
-    PagedListModel::Query q;
-    q.select = QStringLiteral("Id_Proprietario, Nome");
-    q.from = QStringLiteral("proprietario");
-    q.key = {QStringLiteral("Id_Proprietario")};
-    if (!onlyOwner.isNull()) {
-        q.where = QStringLiteral("Id_Proprietario = :owner");
-        q.bound = {{":owner", onlyOwner}};
-    } else if (!prefix.isEmpty()) {
-        q.where = dialect.prefixMatch("Nome", ":prefix");
-        q.bound = {{":prefix", Dialect::prefixPattern(prefix.toUpper())}};
-    }
-    return q;
 }
 
 // The export's fields, in the order of the statement.
@@ -111,8 +82,7 @@ QList<DbfColumn> exportColumns()
 } // namespace
 
 TfrmRegistroOcorrencia::TfrmRegistroOcorrencia(TdtmPrincipal &module, QWidget *parent)
-    : QWidget(parent), m_module(module), m_occurrences(new RecordSet(module, "ocorrencia", this)),
-      m_owners(new PagedListModel(module.orva(), {{QStringLiteral("Proprietário"), "Nome", "coalesce(Nome, '')"}}, this))
+    : QWidget(parent), m_module(module), m_occurrences(new RecordSet(module, "ocorrencia", this))
 {
     setWindowTitle(QStringLiteral("022 - Registro Ocorrência."));
     m_chooseFile = [this] {
@@ -136,7 +106,7 @@ TfrmRegistroOcorrencia::TfrmRegistroOcorrencia(TdtmPrincipal &module, QWidget *p
     });
 
     reloadTypes();
-    reloadOwners();
+    m_owner->reload();
 }
 
 void TfrmRegistroOcorrencia::buildToolbar()
@@ -164,14 +134,7 @@ QWidget *TfrmRegistroOcorrencia::buildPage()
     m_ownerCode = new QLineEdit(page);
     m_ownerCode->setReadOnly(true);
     m_ownerCode->setEnabled(false);
-    m_owner = new QComboBox(page);
-    m_owner->setEditable(true);
-    m_owner->setInsertPolicy(QComboBox::NoInsert);
-    auto *shown = new DisplayedAsEdited(m_owner);
-    shown->setSourceModel(m_owners);
-    m_owner->setModel(shown);
-    // Typing runs the look-up; the list then offers what it found.
-    m_owner->setCompleter(nullptr);
+    m_owner = new OwnerLookup(m_module.orva(), page);
     m_animalCode = new QLineEdit(page);
     m_animalCode->setReadOnly(true);
     m_animal = new QComboBox(page);
@@ -214,8 +177,7 @@ QWidget *TfrmRegistroOcorrencia::buildPage()
             [this](const QModelIndex &current) { m_occurrences->setCurrentIndex(current.row()); });
     grid->addWidget(m_grid, row, 0, 1, 2);
 
-    connect(m_owner, &QComboBox::currentIndexChanged, this, &TfrmRegistroOcorrencia::ownerChosen);
-    connect(m_owner->lineEdit(), &QLineEdit::textEdited, this, &TfrmRegistroOcorrencia::findOwners);
+    connect(m_owner, &OwnerLookup::ownerChosen, this, &TfrmRegistroOcorrencia::ownerChosen);
     connect(m_animal, &QComboBox::currentIndexChanged, this, &TfrmRegistroOcorrencia::animalChosen);
     connect(m_type, &QComboBox::currentIndexChanged, this, &TfrmRegistroOcorrencia::typeChosen);
     return page;
@@ -232,8 +194,8 @@ QList<QAction *> TfrmRegistroOcorrencia::actionsGatedBy(Flag flag) const
 
 void TfrmRegistroOcorrencia::placeOn(const QVariant &ownerKey, const QVariant &animalKey)
 {
-    m_onlyOwner = ownerKey;
-    reloadOwners(ownerKey);
+    m_owner->restrictTo(ownerKey);
+    m_owner->reload(ownerKey);
     const int animal = m_animal->findData(animalKey.toLongLong());
     if (animal >= 0)
         m_animal->setCurrentIndex(animal);
@@ -260,64 +222,12 @@ void TfrmRegistroOcorrencia::reloadTypes()
 
 void TfrmRegistroOcorrencia::findOwners(const QString &typedName)
 {
-    m_ownerPrefix = typedName.trimmed();
-    try {
-        reloadOwners(currentOwner());
-    } catch (const DbError &e) {
-        Messages::error(e.message());
-    }
-    m_owner->lineEdit()->setText(typedName);
-}
-
-void TfrmRegistroOcorrencia::reloadOwners(const QVariant &select)
-{
-    {
-        QSignalBlocker quiet(m_owner);
-        m_owners->open(ownersFor(m_module.orva().dialect(), m_onlyOwner, m_ownerPrefix), 0);
-        m_owner->setCurrentIndex(select.isNull() ? (m_onlyOwner.isNull() ? -1 : 0) : rowOfOwner(select));
-    }
-    ownerChosen();
-}
-
-QVariant TfrmRegistroOcorrencia::currentOwner() const
-{
-    const int row = m_owner->currentIndex();
-    return row < 0 ? QVariant() : m_owners->value(row, "Id_Proprietario");
-}
-
-int TfrmRegistroOcorrencia::loadedRowOfOwner(const QVariant &owner) const
-{
-    for (int row = 0; row < m_owners->loadedCount(); ++row) {
-        if (m_owners->value(row, "Id_Proprietario").toLongLong() == owner.toLongLong())
-            return row;
-    }
-    return -1;
-}
-
-// The owner's row, loading the list up to it when the list holds it; -1 when
-// it does not.
-int TfrmRegistroOcorrencia::rowOfOwner(const QVariant &owner)
-{
-    int row = loadedRowOfOwner(owner);
-    if (row >= 0 || !m_owners->canFetchMore())
-        return row;
-    const PagedListModel::Query &listed = m_owners->query();
-    Statement holds(m_module.orva(), "SELECT count(*) FROM " + listed.from + " WHERE Id_Proprietario = :chosen"
-                                         + (listed.where.isEmpty() ? QString() : " AND (" + listed.where + ")"));
-    for (const auto &[placeholder, value] : listed.bound)
-        holds.bind(placeholder, value);
-    if (holds.bind(":chosen", owner).scalar().toInt() == 0)
-        return -1;
-    while (row < 0 && m_owners->canFetchMore()) {
-        m_owners->fetchMore();
-        row = loadedRowOfOwner(owner);
-    }
-    return row;
+    m_owner->findByPrefix(typedName);
 }
 
 void TfrmRegistroOcorrencia::ownerChosen()
 {
-    const QVariant owner = currentOwner();
+    const QVariant owner = m_owner->currentOwner();
     m_ownerCode->setText(textOfKey(owner));
     const QVariant chosen = keyOf(m_animal);
     {
@@ -448,11 +358,7 @@ bool TfrmRegistroOcorrencia::include()
 
 bool TfrmRegistroOcorrencia::remove()
 {
-    if (m_occurrences->currentIndex() < 0 || m_occurrences->key().isNull()) {
-        Messages::information(QStringLiteral("Registro não encontrado para exclusão."));
-        return false;
-    }
-    if (!Messages::confirm(QStringLiteral("O registro será excluido definitivamente.\rDeseja continuar?")))
+    if (!RowDeletion::confirmed(*m_occurrences))
         return false;
     try {
         m_occurrences->deleteCurrent();
@@ -468,7 +374,7 @@ void TfrmRegistroOcorrencia::refresh()
 {
     try {
         reloadTypes();
-        reloadOwners(currentOwner());
+        m_owner->reload();
     } catch (const DbError &e) {
         Messages::error(e.message());
     }
@@ -476,7 +382,7 @@ void TfrmRegistroOcorrencia::refresh()
 
 bool TfrmRegistroOcorrencia::print()
 {
-    const QVariant owner = currentOwner();
+    const QVariant owner = m_owner->currentOwner();
     const QVariant animal = keyOf(m_animal);
     if (owner.isNull() || animal.isNull()) {
         Messages::information(QStringLiteral("Registro não localizado."));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/FunctionWindow.h"
+#include "widgets/OwnerLookup.h"
 
 #include <QHash>
 #include <QVariant>
@@ -8,7 +9,6 @@
 #include <functional>
 
 class DateEntry;
-class PagedListModel;
 class QAction;
 class QComboBox;
 class QLineEdit;
@@ -31,7 +31,7 @@ public:
     void placeOn(const QVariant &ownerKey, const QVariant &animalKey);
 
     // The controls and actions, as a clerk would use them.
-    QComboBox *ownerList() const { return m_owner; }
+    OwnerLookup *ownerList() const { return m_owner; }
     QComboBox *animalList() const { return m_animal; }
     QComboBox *typeList() const { return m_type; }
     DateEntry *dateBox() const { return m_date; }
@@ -60,10 +60,6 @@ private:
     void buildToolbar();
     QWidget *buildPage();
     void reloadTypes();
-    void reloadOwners(const QVariant &select = {});
-    int loadedRowOfOwner(const QVariant &owner) const;
-    int rowOfOwner(const QVariant &owner);
-    QVariant currentOwner() const;
     void ownerChosen();
     void animalChosen();
     void typeChosen();
@@ -80,15 +76,12 @@ private:
 
     TdtmPrincipal &m_module;
     RecordSet *m_occurrences;
-    PagedListModel *m_owners;
     std::function<QString()> m_chooseFile;
     QHash<qint64, OccurrenceType> m_types;
     QHash<QString, QAction *> m_actions;
-    QVariant m_onlyOwner;
-    QString m_ownerPrefix;
 
     QLineEdit *m_ownerCode;
-    QComboBox *m_owner;
+    OwnerLookup *m_owner;
     QLineEdit *m_animalCode;
     QComboBox *m_animal;
     QComboBox *m_type;
