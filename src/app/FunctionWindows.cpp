@@ -16,6 +16,7 @@
 #include "reports/ReportOpener.h"
 #include "reports/ReportPreview.h"
 #include "reports/TfrmSelRelDataUnidade.h"
+#include "scheduling/TfrmMapaDisponibilidade.h"
 #include "scheduling/TfrmAtendimentoParticular.h"
 #include "shell/FunctionCatalogue.h"
 #include "shell/FunctionLauncher.h"
@@ -53,6 +54,7 @@ void FunctionWindows::registerAll(TdtmPrincipal &module)
     FunctionLauncher::registerWindow("020", [&module] { return new TfrmReceituarioPadrao(module); });
     FunctionLauncher::registerWindow("041", [&module] { return new TfrmSelRelCarteirinha(module); });
     FunctionLauncher::registerWindow("021", [&module] { return new TfrmTransferir_Animal(module); });
+    FunctionLauncher::registerWindow("048", [&module] { return new TfrmMapaDisponibilidade(module); });
     FunctionLauncher::registerWindow("045", [&module] { return new TfrmConsultaLeishmaniose(module); },
                                      Placement::TopLevel);
     FunctionLauncher::registerWindow("002", [&module] { return new TfrmGrupo(module); }, Placement::TopLevel);
