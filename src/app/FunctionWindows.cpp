@@ -4,6 +4,8 @@
 #include "documents/TfrmReceituario_Texto_Peso.h"
 #include "documents/TfrmSelRelCarteirinha.h"
 #include "export/TfrmExportaTabelaAgendamento.h"
+#include "export/TfrmExportarDados.h"
+#include "export/TfrmPesquisaAvancado.h"
 #include "export/TfrmTallivoPrincipal.h"
 #include "reference/ReferenceWindows.h"
 #include "reference/TfrmProfissional.h"
@@ -61,6 +63,8 @@ void FunctionWindows::registerAll(TdtmPrincipal &module)
     FunctionLauncher::registerWindow("003", [&module] { return new TfrmUsuario(module); });
     FunctionLauncher::registerWindow("047", [&module] { return new TfrmFrmSistema(module); }, Placement::TopLevel);
     FunctionLauncher::registerWindow("050-tab", [&module] { return new TfrmTallivoPrincipal(module); });
+    FunctionLauncher::registerWindow("044", [&module] { return new TfrmExportarDados(module); });
+    FunctionLauncher::registerWindow("046", [&module] { return new TfrmPesquisaAvancado(module); });
     FunctionLauncher::registerWindow("060", [&module] { return new TfrmExportaTabelaAgendamento(module); },
                                      Placement::TopLevel);
     ReportOpener::registerAll(module);
