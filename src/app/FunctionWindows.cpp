@@ -20,6 +20,7 @@
 #include "reports/TfrmSelRelDataUnidade.h"
 #include "scheduling/TfrmMapaDisponibilidade.h"
 #include "scheduling/TfrmAtendimentoParticular.h"
+#include "scheduling/TfrmAgendaNovoAtendimento.h"
 #include "shell/FunctionCatalogue.h"
 #include "shell/FunctionLauncher.h"
 #include "shell/TfrmFrmSistema.h"
@@ -51,6 +52,8 @@ void FunctionWindows::registerAll(TdtmPrincipal &module)
     FunctionLauncher::registerWindow("006", [&module] { return new TfrmPropAnimal(module); });
     FunctionLauncher::registerWindow("022", [&module] { return new TfrmRegistroOcorrencia(module); });
     FunctionLauncher::registerWindow("008", [&module] { return new TfrmAtendimentoParticular(module); });
+    // The appointment window, opened by the registration window and the agenda, not by the menu.
+    FunctionLauncher::registerWindow("023-novo", [&module] { return new TfrmAgendaNovoAtendimento(module); });
     FunctionLauncher::registerWindow("024", [&module] { return new TfrmEndereco_Animal(module); });
     FunctionLauncher::registerWindow("019", [&module] { return new TfrmReceituario_Texto_Peso(module); });
     FunctionLauncher::registerWindow("020", [&module] { return new TfrmReceituarioPadrao(module); });

@@ -718,8 +718,8 @@ void AnimalTab::bookAppointment()
     QMdiArea *workspace = nullptr;
     for (QWidget *w = parentWidget(); w && !workspace; w = w->parentWidget())
         workspace = qobject_cast<QMdiArea *>(w);
-    if (!FunctionLauncher::isAvailable("023") || workspace)
-        FunctionLauncher(workspace, m_module).open("023");
+    if (!FunctionLauncher::isAvailable("023-novo") || workspace)
+        FunctionLauncher(workspace, m_module).open("023-novo");
 }
 
 void AnimalTab::openOccurrences()

@@ -44,3 +44,10 @@ void ReadOnlyGrid::onEnter(QTableView *grid, std::function<void()> action)
 {
     grid->installEventFilter(new EnterFilter(grid, std::move(action)));
 }
+
+void ReadOnlyGrid::fitColumns(QTableView *grid)
+{
+    const int columns = grid->model() ? grid->model()->columnCount() : 0;
+    for (int column = 0; column + 1 < columns; ++column)
+        grid->resizeColumnToContents(column);
+}

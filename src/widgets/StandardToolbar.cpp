@@ -58,3 +58,18 @@ QHash<QString, QAction *> StandardToolbar::build(QWidget *window, QToolBar *bar,
     }
     return actions;
 }
+
+QList<QAction *> StandardToolbar::gatedBy(const QHash<QString, QAction *> &actions, FunctionWindow::Flag flag)
+{
+    switch (flag) {
+    case FunctionWindow::Flag::Incluir:
+        return {actions.value("Novo")};
+    case FunctionWindow::Flag::Alterar:
+        return {actions.value("Alterar")};
+    case FunctionWindow::Flag::Excluir:
+        return {actions.value("Excluir")};
+    case FunctionWindow::Flag::Imprimir:
+        return {actions.value("Imprimir...")};
+    }
+    return {};
+}

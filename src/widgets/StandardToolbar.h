@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/FunctionWindow.h"
+
 #include <QHash>
 #include <QString>
 #include <functional>
@@ -18,5 +20,9 @@ namespace StandardToolbar {
 // the window, and is returned by its caption.
 QHash<QString, QAction *> build(QWidget *window, QToolBar *bar,
                                 const QHash<QString, std::function<void()>> &handlers);
+
+// The entries that each permission flag takes away: "Novo", "Alterar",
+// "Excluir" and "Imprimir...".
+QList<QAction *> gatedBy(const QHash<QString, QAction *> &actions, FunctionWindow::Flag flag);
 
 }
