@@ -45,7 +45,9 @@ TableDef animal()
         .varchar("Ind_End_Animal_Prop", 1)
         .integer("Id_Grupo_Animal").references("grupo_Animal")
         .audit()
-        .integer("Id_faixa_peso_animal");
+        .integer("Id_faixa_peso_animal")
+        // The statistics of a period read the animals registered in it.
+        .index({"Inserido_Em"}, 2);
 }
 
 // Taken from the street database when typed: codes, names and postcode.
@@ -109,7 +111,8 @@ QList<TableDef> SchemaParts::registryTables()
         .integer("Id_Animal").indexed()
         .integer("Id_Tipo_Ocorrencia").references("tipo_ocorrencia")
         .audit()
-        .dateTime("Dt_Ocorrencia");
+        .dateTime("Dt_Ocorrencia")
+        .index({"Dt_Ocorrencia"}, 2);
 
     const TableDef vaccination = Table("vacina")
         .nextKey("Id_vacina")

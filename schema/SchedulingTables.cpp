@@ -69,7 +69,8 @@ QList<TableDef> SchemaParts::schedulingTables()
         .integer("Id_Tipo_Procedimento").references("tipo_Procedimento")
         .integer("Id_Atendimento")
         .audit()
-        .unique({"Id_Atendimento", "Id_Tipo_Procedimento"});
+        .unique({"Id_Atendimento", "Id_Tipo_Procedimento"})
+        .index({"Inserido_Em"}, 2);
 
     const TableDef medicines = Table("medicamento_Gasto")
         .nextKey("Id_Medicamento_Gasto")

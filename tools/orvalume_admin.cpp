@@ -19,7 +19,7 @@
 #include "reports/ReportRunner.h"
 
 #include <QCommandLineParser>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -424,7 +424,7 @@ int main(int argc, char *argv[])
     // Reports are drawn without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);  // the charts are widgets
     QCoreApplication::setApplicationName("orvalume-admin");
     Options options;
     if (!parse(app, &options))

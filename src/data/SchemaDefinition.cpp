@@ -137,9 +137,9 @@ Table &Table::unique(const QStringList &columns)
     return *this;
 }
 
-Table &Table::index(const QStringList &columns)
+Table &Table::index(const QStringList &columns, int version)
 {
-    m_def.indexes.append(IndexDef{columns, false, false, 0});
+    m_def.indexes.append(IndexDef{columns, false, false, version});
     return *this;
 }
 

@@ -100,7 +100,8 @@ public:
     Table &generatedAs(const QString &expression);
 
     Table &unique(const QStringList &columns);
-    Table &index(const QStringList &columns);
+    // An index of the table's own version, or of a later one.
+    Table &index(const QStringList &columns, int version = 0);
 
     // The four audit columns, and the logical deletion stamps.
     Table &audit();

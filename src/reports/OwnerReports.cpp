@@ -4,24 +4,9 @@
 
 namespace {
 
-// A caption followed by a value, in one item.
-ReportItem captioned(double x, double y, double width, const QString &caption, ReportText value, bool bold = false)
-{
-    const QString spaced = caption.endsWith(' ') ? caption : caption + ' ';
-    return ReportItem::field(QRectF(x, y, width, 4.5),
-                             [spaced, value = std::move(value)](const ReportContext &c) { return spaced + value(c); },
-                             8, bold);
-}
-
-ReportText columnText(const QString &column)
-{
-    return [column](const ReportContext &c) { return c.text(column).trimmed(); };
-}
-
-ReportText dateText(const QString &column)
-{
-    return [column](const ReportContext &c) { return ReportLayouts::date(c, column); };
-}
+using ReportLayouts::captioned;
+using ReportLayouts::columnText;
+using ReportLayouts::dateText;
 
 QString joinedWithSpaces(const ReportContext &c, const QStringList &columns)
 {

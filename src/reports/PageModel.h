@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPicture>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,7 @@ struct PageElement {
     bool framed = false;
     QColor fill;
     QImage picture;  // Picture: drawn scaled into the rectangle
+    QPicture drawing;  // Picture: a vector one, its bounding rectangle scaled into the rectangle
 };
 
 struct PageModel {
@@ -38,6 +40,7 @@ struct PageModel {
     QList<QList<PageElement>> pages;
     QList<QStringList> lines;  // one per printed band, its item texts in order
     QHash<int, QList<PageElement>> linePictures;  // the pictures of a band, by its index in lines
+    QString failure;  // shown before the report: some of its data could not be read
 
     int pageCount() const { return int(pages.size()); }
     QSizeF pageSizeMm() const;

@@ -28,8 +28,12 @@ void paintElement(QPainter &painter, const PageElement &e, double pxPerMm)
         return;
     case PageElement::Kind::Picture:
         painter.save();
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(rect, e.picture);
+        if (!e.drawing.isNull()) {
+            PageRenderer::paintDrawing(painter, e.drawing, rect);
+        } else {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(rect, e.picture);
+        }
         painter.restore();
         return;
     case PageElement::Kind::Text: {
@@ -44,6 +48,19 @@ void paintElement(QPainter &painter, const PageElement &e, double pxPerMm)
 }
 
 } // namespace
+
+void PageRenderer::paintDrawing(QPainter &painter, const QPicture &drawing, const QRectF &target)
+{
+    const QRectF bounds = drawing.boundingRect();
+    if (bounds.isEmpty())
+        return;
+    // Playing a picture scales it by itself from its resolution to the device's.
+    const double replayed = double(painter.device()->logicalDpiX()) / drawing.logicalDpiX();
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / bounds.width() / replayed, target.height() / bounds.height() / replayed);
+    painter.translate(-bounds.topLeft());
+    painter.drawPicture(0, 0, drawing);
+}
 
 void PageRenderer::paintPage(QPainter &painter, const PageModel &model, int page)
 {

@@ -4,12 +4,15 @@
 
 class QIODevice;
 class QPainter;
+class QPicture;
 class QPagedPaintDevice;
 class QPrinter;
 
 // Draws the pages of a laid-out report on any paged device.
 namespace PageRenderer {
 
+// A vector picture scaled from its bounding rectangle into the target (device pixels).
+void paintDrawing(QPainter &painter, const QPicture &drawing, const QRectF &target);
 // Paints one page on a painter whose device has the page's size.
 void paintPage(QPainter &painter, const PageModel &model, int page);
 // Pages first to last (0-based; -1 for the last page), one after another

@@ -1,6 +1,7 @@
 #include "reports/ReportCatalogue.h"
 
 #include "reports/AdministrationReports.h"
+#include "reports/AnimalStatistics.h"
 #include "reports/CatalogueReports.h"
 #include "reports/OccurrenceReport.h"
 #include "reports/OwnerReports.h"
@@ -27,6 +28,9 @@ QMap<QString, Entry> &entries()
         reports.insert("042", {[](const ReportParameters &) { return AdministrationReports::professionals(); }, {}});
         reports.insert("043", {[](const ReportParameters &) { return OwnerReports::transferredAnimals(); }, {}});
         reports.insert("049", {[](const ReportParameters &p) { return OwnerReports::ownersAndAnimals(p.owner); }, {}});
+        reports.insert("037", {[](const ReportParameters &) { return AnimalStatistics::complete(); }, {}});
+        reports.insert("038", {[](const ReportParameters &p) { return AnimalStatistics::consolidated(p); }, {false, true}});
+        reports.insert("039", {[](const ReportParameters &p) { return AnimalStatistics::microchipped(p); }, {true, true}});
         reports.insert("TfrmreceituarioPadraoImp",
                        {[](const ReportParameters &) { return PrescriptionReports::standardText(); }, {}});
         reports.insert(OccurrenceReport::name,

@@ -38,6 +38,34 @@ ReportItem ReportItem::image(const QRectF &rect, const QImage &picture)
     return item;
 }
 
+ReportItem ReportItem::drawn(const QRectF &rect, ReportDrawer drawing)
+{
+    ReportItem item;
+    item.kind = Kind::Picture;
+    item.rect = rect;
+    item.drawing = std::move(drawing);
+    return item;
+}
+
+double ReportContext::total(const QString &name, int level) const
+{
+    for (int i = 0; totals && i < totals->size(); ++i) {
+        if ((*totals)[i].name == name)
+            return levelTotals.value(level).value(i);
+    }
+    return 0;
+}
+
+ReportTotal ReportTotal::countWhen(const QString &name, std::function<bool(const ReportContext &)> condition)
+{
+    return {name, [condition = std::move(condition)](const ReportContext &c) { return condition(c) ? 1.0 : 0.0; }};
+}
+
+ReportTotal ReportTotal::sum(const QString &name, const QString &column)
+{
+    return {name, [column](const ReportContext &c) { return c.value(column).toDouble(); }};
+}
+
 QSizeF ReportDefinition::pageSizeMm() const
 {
     const QSizeF size = QPageSize(paper).size(QPageSize::Millimeter);

@@ -9,12 +9,14 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPicture>
 #include <QRectF>
 #include <QString>
 #include <functional>
 #include <optional>
 
 class TdtmPrincipal;
+struct ReportTotal;
 
 // What an item of a band can know while the report is laid out.
 struct ReportContext {
@@ -25,10 +27,38 @@ struct ReportContext {
     int groupCount = 0;   // records printed in the innermost group so far
     QDateTime printedAt;
     TdtmPrincipal *module = nullptr;
+    // Level 0 is the whole report, level 1 the outermost group, and so on; a
+    // group's level starts again at its header.
+    QList<int> levelCounts;            // records printed, by level
+    QList<QList<double>> levelTotals;  // the report's totals in their order, by level
+    const QList<ReportTotal> *totals = nullptr;
 
     QVariant value(const QString &column) const { return row ? row->value(column) : QVariant(); }
     QString text(const QString &column) const { return value(column).toString(); }
+    int count(int level = 0) const { return levelCounts.value(level); }
+    double total(const QString &name, int level = 0) const;
 };
+
+// A running total of the records: what each printed record adds to it at every
+// level. Read with ReportContext::total().
+struct ReportTotal {
+    QString name;
+    std::function<double(const ReportContext &)> amount;
+
+    // The records for which the condition holds.
+    static ReportTotal countWhen(const QString &name, std::function<bool(const ReportContext &)> condition);
+    static ReportTotal sum(const QString &name, const QString &column);
+};
+
+// A vector picture drawn for the record, with the texts the text exports
+// write in its place (one list per line).
+struct ReportDrawing {
+    QPicture picture;  // its bounding rectangle is scaled into the item's
+    QList<QStringList> lines;
+};
+
+// Nothing: the item prints nothing for this record.
+using ReportDrawer = std::function<std::optional<ReportDrawing>(const ReportContext &, const QSizeF &sizeMm)>;
 
 using ReportText = std::function<QString(const ReportContext &)>;
 
@@ -47,6 +77,7 @@ struct ReportItem {
     bool framed = false;
     QColor fill;             // Box: its shade
     QImage picture;          // Picture: scaled into the rectangle
+    ReportDrawer drawing;    // Picture: drawn for each record, in place of `picture`
 
     static ReportItem label(const QRectF &rect, const QString &text, double fontSize = 8, bool bold = false,
                             Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
@@ -56,6 +87,7 @@ struct ReportItem {
                              Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
     static ReportItem rule(double y, double width);
     static ReportItem image(const QRectF &rect, const QImage &picture);
+    static ReportItem drawn(const QRectF &rect, ReportDrawer drawing);
 };
 
 struct ReportBand {
@@ -97,6 +129,11 @@ struct ReportDefinition {
 
     QString sql;                   // the master query
     RowValues parameters;
+    // Reads the records in place of the master query, for a report drawn from
+    // several queries. It may stop at a failure, keeping what it read: it then
+    // sets `failed`, and the report is shown after its failureMessage.
+    std::function<QList<RowValues>(TdtmPrincipal &, bool *failed)> load;
+    QList<ReportTotal> totals;
 
     ReportBand titleBand;
     ReportBand pageHeader;

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -55,13 +56,27 @@ QString csvField(QString value)
     return value;
 }
 
+// A vector picture is carried as an image at print resolution.
+QImage pictureImage(const PageElement &picture)
+{
+    if (picture.drawing.isNull())
+        return picture.picture;
+    constexpr double pxPerMm = 150 / 25.4;
+    QImage image(QSizeF(picture.rect.size() * pxPerMm).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    PageRenderer::paintDrawing(painter, picture.drawing, QRectF(QPointF(0, 0), image.size()));
+    return image;
+}
+
 // A picture as an image of the page's size, carried inside the document.
 QString pictureCell(const PageElement &picture)
 {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    picture.picture.save(&buffer, "PNG");
+    pictureImage(picture).save(&buffer, "PNG");
     return QString("<td><img alt=\"\" style=\"width:%1mm;height:%2mm\" src=\"data:image/png;base64,%3\"></td>")
         .arg(picture.rect.width(), 0, 'f', 1)
         .arg(picture.rect.height(), 0, 'f', 1)

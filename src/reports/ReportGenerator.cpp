@@ -129,6 +129,7 @@ void ReportGenerator::place(const ReportBand &band)
     }
     QStringList line;
     QList<PageElement> pictures;
+    QList<std::pair<PageElement, QList<QStringList>>> drawings;
     for (const ReportItem &item : band.items) {
         PageElement e;
         e.rect = item.rect.translated(left, m_y);
@@ -143,8 +144,16 @@ void ReportGenerator::place(const ReportBand &band)
             break;
         case ReportItem::Kind::Picture:
             e.kind = PageElement::Kind::Picture;
-            e.picture = item.picture;
-            pictures.append(e);
+            if (item.drawing) {
+                std::optional<ReportDrawing> drawn = item.drawing(m_context, item.rect.size());
+                if (!drawn)
+                    continue;
+                e.drawing = drawn->picture;
+                drawings.append({e, drawn->lines});
+            } else {
+                e.picture = item.picture;
+                pictures.append(e);
+            }
             break;
         case ReportItem::Kind::Text:
             e.text = item.text ? item.text(m_context) : QString();
@@ -165,11 +174,44 @@ void ReportGenerator::place(const ReportBand &band)
         m_model.linePictures.insert(int(m_model.lines.size()), pictures);
     if (!line.isEmpty() || !pictures.isEmpty())
         m_model.lines.append(line);
+    // A drawing's texts follow the band's, the drawing beside the first of them.
+    for (const auto &[drawing, lines] : drawings) {
+        if (lines.isEmpty())
+            continue;
+        m_model.linePictures.insert(int(m_model.lines.size()), {drawing});
+        m_model.lines += lines;
+    }
     m_y += height;
+}
+
+// The group at `level` (1 the outermost) starts: its level and every inner one
+// count again from zero.
+void ReportGenerator::startLevel(int level)
+{
+    for (int l = level; l < m_context.levelCounts.size(); ++l) {
+        m_context.levelCounts[l] = 0;
+        m_context.levelTotals[l].fill(0);
+    }
+}
+
+void ReportGenerator::addRecordToTotals()
+{
+    QList<double> amounts;
+    for (const ReportTotal &total : m_def.totals)
+        amounts << total.amount(m_context);
+    for (int l = 0; l < m_context.levelCounts.size(); ++l) {
+        ++m_context.levelCounts[l];
+        for (int t = 0; t < amounts.size(); ++t)
+            m_context.levelTotals[l][t] += amounts[t];
+    }
 }
 
 PageModel ReportGenerator::generate()
 {
+    const int levelCount = int(m_def.groups.size()) + 1;
+    m_context.totals = &m_def.totals;
+    m_context.levelCounts = QList<int>(levelCount, 0);
+    m_context.levelTotals = QList<QList<double>>(levelCount, QList<double>(m_def.totals.size(), 0));
     if (m_rows.isEmpty() && m_def.blankWhenEmpty) {
         m_model.pages.append(QList<PageElement>());
         return m_model;
@@ -203,10 +245,12 @@ PageModel ReportGenerator::generate()
                 startPage();
             }
             m_context.groupCount = 0;
+            startLevel(g + 1);
             place(m_def.groups[g].header);
         }
         ++m_context.recordCount;
         ++m_context.groupCount;
+        addRecordToTotals();
         place(m_def.detail);
         if (m_def.subDetail) {
             const QList<RowValues> subRows = m_def.subDetail->rows(m_context);

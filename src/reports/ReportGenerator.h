@@ -32,6 +32,8 @@ private:
     double heightOf(const ReportBand &band) const;
     double textHeight(const ReportItem &item, const QString &text) const;
     double bottomLimit() const;
+    void startLevel(int level);
+    void addRecordToTotals();
 
     const ReportDefinition &m_def;
     const QList<RowValues> &m_rows;

@@ -66,6 +66,25 @@ ReportBand ReportLayouts::centredHeading(const ReportDefinition &report)
     return band;
 }
 
+ReportItem ReportLayouts::captioned(double x, double y, double width, const QString &caption, ReportText value,
+                                   bool bold)
+{
+    const QString spaced = caption.endsWith(' ') ? caption : caption + ' ';
+    return ReportItem::field(QRectF(x, y, width, 4.5),
+                             [spaced, value = std::move(value)](const ReportContext &c) { return spaced + value(c); },
+                             8, bold);
+}
+
+ReportText ReportLayouts::columnText(const QString &column)
+{
+    return [column](const ReportContext &c) { return c.text(column).trimmed(); };
+}
+
+ReportText ReportLayouts::dateText(const QString &column)
+{
+    return [column](const ReportContext &c) { return date(c, column); };
+}
+
 QString ReportLayouts::yesNo(const QString &value)
 {
     const QString v = value.trimmed();

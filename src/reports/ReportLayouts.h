@@ -18,6 +18,12 @@ ReportBand countSummary(const QString &label);
 // code at the top right, the title and the print time.
 ReportBand centredHeading(const ReportDefinition &report);
 
+// A caption followed by a value, in one item 4.5 mm high.
+ReportItem captioned(double x, double y, double width, const QString &caption, ReportText value, bool bold = false);
+// A column's text, trimmed; a column's date (dd/mm/yyyy).
+ReportText columnText(const QString &column);
+ReportText dateText(const QString &column);
+
 // The formatting rules of the lists.
 QString yesNo(const QString &value);
 QString telephones(const QString &home, const QString &mobile, const QString &message);

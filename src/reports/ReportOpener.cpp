@@ -29,6 +29,8 @@ ReportPreview *ReportOpener::preview(TdtmPrincipal &module, const QString &name,
         // A report cut short would print wrong totals: a cancelled one is not shown.
         if (progress && progress->wasCanceled())
             return nullptr;
+        if (!model.failure.isEmpty())
+            Messages::error(model.failure);
         return new ReportPreview(model, parent);
     } catch (const DbError &e) {
         Messages::error(definition.failureMessage.isEmpty() ? e.message() : definition.failureMessage);

@@ -28,7 +28,14 @@ QList<RowValues> ReportRunner::load(TdtmPrincipal &module, const ReportDefinitio
 
 PageModel ReportRunner::run(TdtmPrincipal &module, const ReportDefinition &definition, ReportGenerator::Progress progress)
 {
-    return layOut(module, definition, load(module, definition), std::move(progress));
+    if (!definition.load)
+        return layOut(module, definition, load(module, definition), std::move(progress));
+    bool failed = false;
+    const QList<RowValues> rows = definition.load(module, &failed);
+    PageModel model = layOut(module, definition, rows, std::move(progress));
+    if (failed)
+        model.failure = definition.failureMessage;
+    return model;
 }
 
 PageModel ReportRunner::layOut(TdtmPrincipal &module, const ReportDefinition &definition, const QList<RowValues> &rows,

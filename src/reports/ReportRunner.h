@@ -6,7 +6,7 @@
 
 class TdtmPrincipal;
 
-// Runs a report's query and lays it out. Throws DbError.
+// Runs a report's query, or its own reading, and lays it out. Throws DbError.
 namespace ReportRunner {
 
 QList<RowValues> load(TdtmPrincipal &module, const ReportDefinition &definition);

@@ -109,11 +109,11 @@ private slots:
         for (int run = 0; run < 2; ++run) {
             const Result created = admin(target() << "create");
             QVERIFY2(created.exitCode == 0, qPrintable(created.output));
-            QVERIFY(created.output.contains("Versão do esquema: 1"));
+            QVERIFY(created.output.contains("Versão do esquema: 2"));
         }
         const Result checked = admin(target() << "check");
         QVERIFY2(checked.exitCode == 0, qPrintable(checked.output));
-        QVERIFY(admin(target() << "version").output.contains("Versão do esquema: 1"));
+        QVERIFY(admin(target() << "version").output.contains("Versão do esquema: 2"));
     }
 
     // The embedded database keeps the demo logins and is private to its owner;
