@@ -6,6 +6,7 @@
 #include "reports/OccurrenceReport.h"
 #include "reports/OwnerReports.h"
 #include "reports/PrescriptionReports.h"
+#include "reports/QuotaScheduleReport.h"
 
 #include <QMap>
 #include <stdexcept>
@@ -33,6 +34,7 @@ QMap<QString, Entry> &entries()
         reports.insert("039", {[](const ReportParameters &p) { return AnimalStatistics::microchipped(p); }, {true, true}});
         reports.insert("TfrmreceituarioPadraoImp",
                        {[](const ReportParameters &) { return PrescriptionReports::standardText(); }, {}});
+        reports.insert(QuotaScheduleReport::name, {[](const ReportParameters &) { return QuotaScheduleReport::pending(); }, {}});
         reports.insert(OccurrenceReport::name,
                        {[](const ReportParameters &p) { return OccurrenceReport::ofAnimal(p.owner, p.animal); }, {}});
         return reports;

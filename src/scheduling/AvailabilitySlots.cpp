@@ -111,16 +111,18 @@ bool keepsKindsApart(const Connection &connection, qint64 species)
     return q.bind(":species", species).scalar().toString().toUpper() == dogSpecies;
 }
 
-// Whether another slot has the same unit, species, time, procedure, area and,
-// for dogs, kind. `exceptKey` is the slot being changed.
-bool hasDuplicate(const Connection &connection, const Slot &slot, qint64 exceptKey = 0)
+} // namespace
+
+bool AvailabilitySlots::hasDuplicate(const Connection &connection, const Slot &slot, qint64 exceptKey,
+                                     const QString &table, const QString &countedRows)
 {
     const Dialect &dialect = connection.dialect();
-    QString sql = "SELECT count(*) FROM Mapa_disponibilidade_agenda "
-                  "WHERE Id_unidade_trabalho = :unit AND Id_Especie = :species "
-                  "AND Data_hora_disponibilidade = :at AND Id_tipo_procedimento = :procedure AND "
-                  + dialect.nullSafeEquals("COD_AREA_ABRN", ":area")
-                  + " AND Id_Mapa_disponibilidade_agenda <> :except";
+    QString sql = "SELECT count(*) FROM " + table
+                  + " WHERE Id_unidade_trabalho = :unit AND Id_Especie = :species "
+                    "AND Data_hora_disponibilidade = :at AND Id_tipo_procedimento = :procedure AND "
+                  + dialect.nullSafeEquals("COD_AREA_ABRN", ":area") + " AND Id_" + table + " <> :except";
+    if (!countedRows.isEmpty())
+        sql += " AND " + countedRows;
     if (keepsKindsApart(connection, slot.species))
         sql += slot.largeFemale > 0 ? " AND Qt_vaga_disp_f_grande_porte > 0" : " AND Qt_vaga_disp_f_grande_porte = 0";
     Statement q(connection, sql);
@@ -128,6 +130,8 @@ bool hasDuplicate(const Connection &connection, const Slot &slot, qint64 exceptK
     q.bind(":procedure", slot.procedure).bind(":area", slot.area).bind(":except", exceptKey);
     return q.scalar().toLongLong() > 0;
 }
+
+namespace {
 
 // The refusal a stored slot gives to the new quantities, if any.
 void refuseBelowUse(const Slot &stored, const Slot &changed)
@@ -247,10 +251,12 @@ std::optional<Slot> AvailabilitySlots::read(TdtmPrincipal &module, qint64 key)
     return readOn(module.orva(), key);
 }
 
-qint64 AvailabilitySlots::insert(Transaction &tx, const Slot &slot, const QDateTime &now)
+qint64 AvailabilitySlots::insert(Transaction &tx, const Slot &slot, const QDateTime &now, const QVariant &insertedBy)
 {
     const TableDef &table = tableDefinition(mapTable);
     RowValues row = AuditStamps::insertion(table, tx.module().currentUser(), now);
+    if (!insertedBy.isNull())
+        row.set(AuditColumns::insertedBy, insertedBy);
     row.set("Id_unidade_trabalho", slot.unit);
     row.set("Id_tipo_procedimento", slot.procedure);
     row.set("Data_hora_disponibilidade", slot.at);

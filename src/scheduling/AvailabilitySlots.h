@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <optional>
 
+class Connection;
 class TdtmPrincipal;
 class Transaction;
 
@@ -69,8 +70,16 @@ Slot fromEntry(const Entry &entry, const QDateTime &at);
 std::optional<Slot> read(TdtmPrincipal &module, qint64 key);
 
 // Inserts the slot, nothing of it booked, with the next key under the map's
-// lock; the caller's transaction commits it.
-qint64 insert(Transaction &tx, const Slot &slot, const QDateTime &now);
+// lock; the caller's transaction commits it. Its author is the current user
+// unless `insertedBy` names another.
+qint64 insert(Transaction &tx, const Slot &slot, const QDateTime &now, const QVariant &insertedBy = {});
+
+// Whether another slot of `table` (the map, or the temporary map whose rows
+// count only where `countedRows` holds) has the same unit, species, time,
+// procedure, area and, for dogs, kind. `exceptKey` is the slot being changed.
+bool hasDuplicate(const Connection &connection, const Slot &slot, qint64 exceptKey = 0,
+                  const QString &table = QStringLiteral("Mapa_disponibilidade_agenda"),
+                  const QString &countedRows = {});
 
 // Writes the slot once for each area, or once without area when none is
 // given, in one transaction under the map's lock with consecutive keys; a

@@ -11,6 +11,8 @@
 #include "scheduling/TfrmClonagemAgenda.h"
 #include "scheduling/TfrmAreaAbrangencia.h"
 #include "scheduling/TfrmInformacaoMes.h"
+#include "scheduling/TfrmMapaRascunho.h"
+#include "widgets/ChildWindows.h"
 #include "widgets/EditMask.h"
 #include "widgets/EnterAsTab.h"
 #include "widgets/FieldRows.h"
@@ -238,7 +240,8 @@ QWidget *TfrmMapaDisponibilidade::buildSlotBoard()
     draft->setFont(bold);
     auto *clone = new QPushButton(QStringLiteral("&Clonar agenda"));
     auto *information = new QPushButton(QStringLiteral("Informação"));
-    draft->setEnabled(false);
+    connect(draft, &QPushButton::clicked, this,
+            [this] { ChildWindows::showBeside(this, new TfrmMapaRascunho(m_module)); });
     connect(clone, &QPushButton::clicked, this, &TfrmMapaDisponibilidade::cloneSlot);
     connect(information, &QPushButton::clicked, this, [this] {
         TfrmInformacaoMes summary(m_module, this);
