@@ -65,6 +65,19 @@ inline std::unique_ptr<TdtmPrincipal> open(const ConnectionSettings &settings, q
     return module;
 }
 
+// Adds appointments to the city's animals while the appointment table holds
+// fewer than `wanted` (a city generated before they were).
+inline void ensureAppointments(TdtmPrincipal &module, qint64 wanted)
+{
+    if (Statement(module.orva(), "SELECT count(*) FROM atendimento").scalar().toLongLong() >= wanted)
+        return;
+    std::printf("Gerando atendimentos até %lld...\n", static_cast<long long>(wanted));
+    GeneratedCity::addAppointments(module, wanted, {}, [](const GeneratedCity::Totals &written, const auto &) {
+        std::printf("  %lld\n", static_cast<long long>(written.appointments));
+        std::fflush(stdout);
+    });
+}
+
 // The median of a few runs, in milliseconds.
 inline double medianMs(const std::function<void()> &work, int runs = 5)
 {

@@ -14,6 +14,7 @@
 #include "schema/DemoTown.h"
 
 #include <QSet>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -404,6 +405,147 @@ private:
     QSet<QString> m_takenEmails;
 };
 
+// Appointments per animal, drawn evenly: 1.2 on average.
+const QList<int> appointmentCounts = {0, 0, 1, 1, 1, 1, 2, 2, 2, 2};
+// Atendimento_status
+constexpr int booked = 1, confirmed = 2, done = 3, missed = 4, unfit = 6, cancelled = 7;
+// tipo_Procedimento
+constexpr int consultation = 1, vaccination = 2, sterilisation = 12;
+constexpr int careUnits = 4;          // the demo's clinics and mobile unit
+constexpr int yearsOfAppointments = 5;
+
+// An animal as its appointments need it.
+struct Patient {
+    qint64 animal = 0;
+    qint64 owner = 0;
+    QVariant ownerUnit;
+    QDate registered;
+};
+
+// The prepared inserts of the appointments of one transaction, with their
+// next keys taken under the tables' locks.
+struct AppointmentTables {
+    explicit AppointmentTables(Transaction &tx)
+        : appointment(Keys::after(tx, "atendimento", "Id_Atendimento")),
+          procedure(Keys::after(tx, "procedimento", "Id_Procedimento")),
+          appointments(tx, "atendimento",
+                       {"Id_Atendimento", "Id_Proprietario", "Id_Animal", "Id_Unidade_Trabalho",
+                        "Id_Unidade_Agendada", "Data_Hora_Atendimento", "Id_Atendimento_Status", "Inserido_Por",
+                        "Inserido_Em", "Ind_Autoriza_Cirurgia"}),
+          procedures(tx, "procedimento",
+                     {"Id_Procedimento", "Id_Tipo_Procedimento", "Id_Atendimento", "Inserido_Por", "Inserido_Em"}),
+          professionals(tx, "atendimento_profissional",
+                        {"Id_Atendimento", "Id_Profissional", "Inserido_Por", "Inserido_Em"})
+    {
+    }
+
+    void finish()
+    {
+        appointments.finish();
+        procedures.finish();
+    }
+
+    qint64 appointment, procedure;
+    BulkInsert appointments, procedures, professionals;
+};
+
+// The animals with keys in [first, last], in key order.
+QList<Patient> patients(Connection &connection, qint64 first, qint64 last)
+{
+    Statement q(connection, "SELECT a.Id_Animal, a.Id_Proprietario, p.Id_Unidade_Trabalho, a.Inserido_Em "
+                            "FROM animal a LEFT JOIN proprietario p ON p.Id_Proprietario = a.Id_Proprietario "
+                            "WHERE a.Id_Animal BETWEEN :first AND :last ORDER BY a.Id_Animal");
+    q.bind(":first", first).bind(":last", last).exec();
+    QList<Patient> out;
+    while (q.next())
+        out.append({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2), q.dateTime(3).date()});
+    return out;
+}
+
+// Books the animals' appointments, one animal after another: on weekdays, in
+// twenty-minute turns from eight, at one of the care units; the past ones
+// attended, missed, cancelled or found unfit, the coming ones booked or
+// confirmed.
+class AgendaWriter
+{
+public:
+    AgendaWriter(const Options &options, const QDate &today)
+        : m_dice(options.seed * 2654435761u + 97), m_today(today)
+    {
+        for (int unit = 1; unit <= careUnits; ++unit)
+            m_professionals.append(Demo::professionalsOf(unit));
+    }
+
+    // Stops when `room` appointments have been written; returns how many were.
+    qint64 addFor(AppointmentTables &tables, const Patient &p, qint64 room)
+    {
+        const int count = int(qMin<qint64>(room, m_dice.pick(appointmentCounts)));
+        for (int i = 0; i < count; ++i)
+            addOne(tables, p);
+        return count;
+    }
+
+private:
+    QDateTime when(const Patient &p)
+    {
+        const QDate earliest = qMax(p.registered, m_today.addYears(-yearsOfAppointments)).addDays(1);
+        const qint64 span = qMax<qint64>(1, earliest.daysTo(m_today.addDays(30)));
+        QDate day = earliest.addDays(m_dice.below(int(span)));
+        while (day.dayOfWeek() > 5)
+            day = day.addDays(1);
+        return QDateTime(day, QTime(8, 0).addSecs(20 * 60 * m_dice.below(24)));
+    }
+
+    int status(const QDate &day)
+    {
+        const int roll = m_dice.below(100);
+        if (day >= m_today)
+            return roll < 60 ? booked : confirmed;
+        return roll < 70 ? done : roll < 85 ? missed : roll < 95 ? cancelled : unfit;
+    }
+
+    void addOne(AppointmentTables &tables, const Patient &p)
+    {
+        const qint64 id = tables.appointment++;
+        const int unit = m_dice.between(1, careUnits);
+        const QDateTime at = when(p);
+        const int state = status(at.date());
+        QDateTime inserted = at.addDays(-m_dice.between(3, 20));
+        if (inserted.date() >= m_today)
+            inserted = QDateTime(m_today.addDays(-1), QTime(16, 0));
+        const int roll = m_dice.below(100);
+        const int procedure = roll < 70 ? sterilisation : roll < 85 ? consultation : vaccination;
+        const QString authorised = m_dice.chance(95) ? "SIM" : "NAO";
+        tables.appointments.add({id, p.owner, p.animal, p.ownerUnit, unit, at, state, writer, inserted, authorised});
+        tables.procedures.add({tables.procedure++, procedure, id, writer, inserted});
+        const QList<int> &staff = m_professionals.at(unit - 1);
+        if (state == done && !staff.isEmpty()) {
+            const int professional = m_dice.pick(staff);
+            tables.professionals.add({id, professional, writer, at});
+        }
+    }
+
+    DemoDice m_dice;
+    QDate m_today;
+    QList<QList<int>> m_professionals;
+};
+
+// Appoints the animals with keys in [first, last] inside the caller's
+// transaction, at most `room` appointments; returns how many were written.
+qint64 appoint(Transaction &tx, AgendaWriter &agenda, qint64 first, qint64 last, qint64 room)
+{
+    const QList<Patient> animals = patients(tx.connection(), first, last);
+    AppointmentTables tables(tx);
+    qint64 written = 0;
+    for (const Patient &p : animals) {
+        if (written >= room)
+            break;
+        written += agenda.addFor(tables, p, room - written);
+    }
+    tables.finish();
+    return written;
+}
+
 // Accounts left behind by deleted owners keep their e-mails; a key above every
 // owner's may have had one.
 QSet<QString> emailsOfLeftAccounts(Connection &connection)
@@ -441,6 +583,7 @@ GeneratedCity::Totals GeneratedCity::generate(TdtmPrincipal &module, const Optio
     const QDate today = options.today.isValid() ? options.today : ServerClock::now(module.orva()).date();
     TaxNumbers taxNumbers(module.orva());
     CityWriter city(options, today, taxNumbers, emailsOfLeftAccounts(module.orva()));
+    AgendaWriter agenda(options, today);
     Totals totals;
     while (totals.owners < options.owners) {
         Transaction tx(module);
@@ -448,13 +591,43 @@ GeneratedCity::Totals GeneratedCity::generate(TdtmPrincipal &module, const Optio
         Tables tables(tx);
         const qint64 batchEnd = qMin(options.owners, totals.owners + qMax(1, options.ownersPerTransaction));
         Totals batch = totals;
+        const qint64 firstAnimal = keys.animal;
         while (batch.owners < batchEnd)
             city.addOwner(tables, keys, batch);
         tables.finish();
+        if (options.appointments)
+            batch.appointments += appoint(tx, agenda, firstAnimal, keys.animal - 1, std::numeric_limits<qint64>::max());
         tx.commit();
         totals = batch;
         if (progress)
             progress(totals, options);
     }
     return totals;
+}
+
+GeneratedCity::Totals GeneratedCity::addAppointments(TdtmPrincipal &module, qint64 wanted, const Options &options,
+                                                     const Progress &progress)
+{
+    const QDate today = options.today.isValid() ? options.today : ServerClock::now(module.orva()).date();
+    AgendaWriter agenda(options, today);
+    const qint64 animalsPerTransaction = qMax(1, options.ownersPerTransaction) * 5 / 2;
+    Totals totals;
+    qint64 after = -1;  // the last animal looked at
+    for (;;) {
+        Transaction tx(module);
+        tx.lock("atendimento");
+        const qint64 held = Statement(tx.connection(), "SELECT count(*) FROM atendimento").scalar().toLongLong();
+        if (after < 0)
+            after = Statement(tx.connection(), "SELECT coalesce(max(Id_Animal), 0) FROM atendimento").scalar().toLongLong();
+        const qint64 last =
+            Statement(tx.connection(), "SELECT coalesce(max(Id_Animal), 0) FROM animal").scalar().toLongLong();
+        if (held >= wanted || after >= last)
+            return totals;
+        const qint64 batchEnd = qMin(last, after + animalsPerTransaction);
+        totals.appointments += appoint(tx, agenda, after + 1, batchEnd, wanted - held);
+        tx.commit();
+        after = batchEnd;
+        if (progress)
+            progress(totals, options);
+    }
 }

@@ -10,14 +10,17 @@ class TdtmPrincipal;
 // A city-sized registry for benchmarks and load trials, added to a database
 // that holds the demo (its town and breeds): owners at addresses in the demo
 // town, with web accounts for most, and their animals with their addresses,
-// group memberships and creation histories. The same seed gives the same rows
-// on the same database. Keys continue after each table's highest.
+// group memberships and creation histories, and the animals' appointments
+// with their procedures and, when attended, their professionals. The same seed
+// gives the same rows on the same database. Keys continue after each table's
+// highest.
 namespace GeneratedCity {
 
 struct Options {
     qint64 owners = 1000000;
     quint32 seed = 1;
     int ownersPerTransaction = 50000;
+    bool appointments = true;  // about 1.2 per animal, over the five years before `today` and the next month
     QDate today;  // dates count back from it; the server's date when not given
 };
 
@@ -26,6 +29,7 @@ struct Totals {
     qint64 animals = 0;
     qint64 addresses = 0;
     qint64 accounts = 0;
+    qint64 appointments = 0;
 };
 
 // Called after each committed transaction with what has been written so far.
@@ -37,5 +41,11 @@ QString unmetNeed(TdtmPrincipal &module);
 
 // Writes the city; each transaction commits on its own. Throws DbError.
 Totals generate(TdtmPrincipal &module, const Options &options, const Progress &progress = {});
+
+// Appointments for the animals above the highest one already appointed, in
+// key order, until the table holds `wanted` rows or no animal is left: how a
+// city generated without them gets them. Only options.seed, today and
+// ownersPerTransaction (two and a half animals each) count. Throws DbError.
+Totals addAppointments(TdtmPrincipal &module, qint64 wanted, const Options &options, const Progress &progress = {});
 
 }

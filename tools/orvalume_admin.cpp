@@ -339,7 +339,8 @@ int generateCity(TdtmPrincipal &module, const Options &options)
                   << Qt::endl;
         });
     out() << "Cidade gerada: " << totals.owners << " proprietários, " << totals.animals << " animais, "
-          << totals.addresses << " endereços, " << totals.accounts << " contas web.\n";
+          << totals.addresses << " endereços, " << totals.accounts << " contas web, " << totals.appointments
+          << " atendimentos.\n";
     return Ok;
 }
 

@@ -65,6 +65,42 @@ QVariant Dialect::fromStored(const ColumnDef *column, const QVariant &value) con
     }
 }
 
+namespace {
+
+// The number written by `count` ASCII digits at `from`; -1 when any is not one.
+// Every date-time of every row read goes through here, so no general parser.
+int digitsAt(QStringView text, qsizetype from, int count)
+{
+    int number = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        number = number * 10 + (c - u'0');
+    }
+    return number;
+}
+
+// "yyyy-mm-dd" at the start of a stored text.
+QDate storedDate(QStringView text)
+{
+    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-')
+        return {};
+    const int year = digitsAt(text, 0, 4);
+    return year < 0 ? QDate() : QDate(year, digitsAt(text, 5, 2), digitsAt(text, 8, 2));
+}
+
+// "hh:mm:ss" after the date and its separator; midnight when there is none.
+QTime storedTime(QStringView text)
+{
+    if (text.size() < 19 || text[13] != u':' || text[16] != u':')
+        return QTime(0, 0);
+    const QTime time(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
+    return time.isValid() ? time : QTime(0, 0);
+}
+
+} // namespace
+
 QDateTime Dialect::readDateTime(const QVariant &value) const
 {
     if (value.isNull())
@@ -74,8 +110,7 @@ QDateTime Dialect::readDateTime(const QVariant &value) const
         return wallClock(given.date(), given.time());
     }
     const QString text = value.toString();
-    const QTime time = text.size() >= 19 ? QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss")) : QTime(0, 0);
-    return wallClock(QDate::fromString(text.left(10), Qt::ISODate), time.isValid() ? time : QTime(0, 0));
+    return wallClock(storedDate(text), storedTime(text));
 }
 
 QDateTime Dialect::wallClock(const QDate &date, const QTime &time)

@@ -48,6 +48,8 @@ void ReadOnlyGrid::onEnter(QTableView *grid, std::function<void()> action)
 void ReadOnlyGrid::fitColumns(QTableView *grid)
 {
     const int columns = grid->model() ? grid->model()->columnCount() : 0;
+    // Measured on the rows in view: a long list costs no more than a short one.
+    grid->verticalHeader()->setResizeContentsPrecision(0);
     for (int column = 0; column + 1 < columns; ++column)
         grid->resizeColumnToContents(column);
 }

@@ -358,7 +358,9 @@ private slots:
                                     "SELECT Id_Animal, Id_Proprietario, Nome, Id_Raca, Num_Microchip FROM animal ORDER BY 1",
                                     "SELECT Id_Endereco, NUM_LOGR, NUM_IMOV_LOGR, DES_CMPL_ENDR FROM endereco ORDER BY 1",
                                     "SELECT Id_Animal, Id_Endereco FROM endereco_animal ORDER BY 1, 2",
-                                    "SELECT Id_Usuario, Login, Id_proprietario, Bloqueado FROM usuario ORDER BY 1"}) {
+                                    "SELECT Id_Usuario, Login, Id_proprietario, Bloqueado FROM usuario ORDER BY 1",
+                                    "SELECT Id_Atendimento, Id_Animal, Id_Unidade_Agendada, Data_Hora_Atendimento, "
+                                    "Id_Atendimento_Status FROM atendimento ORDER BY 1"}) {
                 Statement rows(m.orva(), sql);
                 rows.exec();
                 while (rows.next()) {
@@ -392,6 +394,9 @@ private slots:
         QCOMPARE(scalar(module, "SELECT count(*) FROM proprietario"), owners + 200);
         const qint64 added = scalar(module, "SELECT count(*) FROM animal") - animals;
         QVERIFY2(added > 440 && added < 560, qPrintable(QString::number(added)));
+        const qint64 appointed = scalar(module, "SELECT count(*) FROM atendimento WHERE Id_Animal > "
+                                                "(SELECT max(Id_Animal) FROM animal) - " + QString::number(added));
+        QVERIFY2(appointed > added && appointed < added * 3 / 2, qPrintable(QString::number(appointed)));
 
         QSet<QString> cpfs;
         Statement people(module.orva(), "SELECT Num_CPF_CNPJ FROM proprietario WHERE length(Num_CPF_CNPJ) = 11");
@@ -420,7 +425,11 @@ private slots:
               "a.Id_Animal) OR NOT EXISTS (SELECT 1 FROM grupo_animal_animal g WHERE g.Id_Animal = a.Id_Animal) "
               "OR NOT EXISTS (SELECT 1 FROM histo_muda_proprietario h WHERE h.Id_Animal = a.Id_Animal)",
               "SELECT count(*) FROM usuario u LEFT JOIN proprietario p ON p.Id_Proprietario = u.Id_proprietario "
-              "WHERE u.Id_proprietario IS NOT NULL AND p.Id_Proprietario IS NULL"})
+              "WHERE u.Id_proprietario IS NOT NULL AND p.Id_Proprietario IS NULL",
+              "SELECT count(*) FROM atendimento t JOIN animal a ON a.Id_Animal = t.Id_Animal "
+              "WHERE a.Id_Proprietario <> t.Id_Proprietario OR t.Data_Hora_Atendimento < a.Inserido_Em",
+              "SELECT count(*) FROM atendimento t WHERE NOT EXISTS (SELECT 1 FROM procedimento p "
+              "WHERE p.Id_Atendimento = t.Id_Atendimento)"})
             QVERIFY2(scalar(module, orphans) == 0, orphans);
         // The server's counters moved past the generated keys.
         Statement(module.orva(), "INSERT INTO endereco (NOM_LOGR) VALUES ('NOVA')").exec();
