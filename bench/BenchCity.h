@@ -78,6 +78,23 @@ inline void ensureAppointments(TdtmPrincipal &module, qint64 wanted)
     });
 }
 
+// The city a benchmark's command line names, "[OWNERS] [--postgres HOST PORT
+// USER DATABASE]"; no module after printing why it could not be opened.
+struct City {
+    qint64 owners = 0;
+    ConnectionSettings settings;
+    std::unique_ptr<TdtmPrincipal> module;
+};
+
+inline City fromArguments(const QStringList &args, qint64 defaultOwners)
+{
+    City city;
+    city.owners = args.size() > 1 && !args[1].startsWith("--") ? args[1].toLongLong() : defaultOwners;
+    city.settings = settingsFrom(args, city.owners);
+    city.module = open(city.settings, city.owners);
+    return city;
+}
+
 // The median of a few runs, in milliseconds.
 inline double medianMs(const std::function<void()> &work, int runs = 5)
 {

@@ -51,12 +51,12 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const qint64 owners = args.size() > 1 && !args[1].startsWith("--") ? args[1].toLongLong() : 100000;
-    const ConnectionSettings settings = BenchCity::settingsFrom(args, owners);
-    const auto module = BenchCity::open(settings, owners);
-    if (!module)
+    const BenchCity::City city = BenchCity::fromArguments(app.arguments(), 100000);
+    if (!city.module)
         return 1;
+    const qint64 owners = city.owners;
+    const ConnectionSettings &settings = city.settings;
+    const std::unique_ptr<TdtmPrincipal> &module = city.module;
     Messages::Recorder quiet;
 
     const qint64 animals = Statement(module->orva(), "SELECT count(*) FROM animal").scalar().toLongLong();

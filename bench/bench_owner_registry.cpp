@@ -39,13 +39,12 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const qint64 owners = args.size() > 1 && !args[1].startsWith("--") ? args[1].toLongLong() : 1000000;
-    const ConnectionSettings settings = BenchCity::settingsFrom(args, owners);
-    const std::unique_ptr<TdtmPrincipal> city = BenchCity::open(settings, owners);
-    if (!city)
+    const BenchCity::City city = BenchCity::fromArguments(app.arguments(), 1000000);
+    if (!city.module)
         return 1;
-    TdtmPrincipal &module = *city;
+    const qint64 owners = city.owners;
+    const ConnectionSettings &settings = city.settings;
+    TdtmPrincipal &module = *city.module;
 
     // A number and a microchip from the middle of the city.
     Statement middle(module.orva(), "SELECT p.Num_CPF_CNPJ, a.Num_Microchip_Compacto FROM proprietario p "
