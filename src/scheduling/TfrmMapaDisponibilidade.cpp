@@ -7,7 +7,7 @@
 #include "scheduling/CloneSource.h"
 #include "scheduling/CoverageAreas.h"
 #include "scheduling/SelectedCoverageAreas.h"
-#include "scheduling/SpecialAllowanceTab.h"
+#include "scheduling/BookingGrantsTab.h"
 #include "scheduling/TfrmClonagemAgenda.h"
 #include "scheduling/TfrmAreaAbrangencia.h"
 #include "scheduling/TfrmInformacaoMes.h"
@@ -118,7 +118,7 @@ TfrmMapaDisponibilidade::TfrmMapaDisponibilidade(TdtmPrincipal &module, QWidget 
     m_tabs->addTab(buildMainTab(), QStringLiteral("Principal"));
     m_tabs->addTab(new QWidget, QStringLiteral("Envio de e-mail"));
     m_tabs->setTabEnabled(1, false);
-    m_tabs->addTab(new SpecialAllowanceTab(module), QStringLiteral("Agendamento especial"));
+    m_tabs->addTab(new BookingGrantsTab(module), QStringLiteral("Agendamento especial"));
     m_tabs->setTabToolTip(2, QStringLiteral("Usuário especial"));
 
     auto *status = new QStatusBar;

@@ -12,7 +12,7 @@
 #include "scheduling/TfrmClonagemAgenda.h"
 #include "scheduling/MonthlySummary.h"
 #include "scheduling/SelectedCoverageAreas.h"
-#include "scheduling/SpecialAllowances.h"
+#include "scheduling/BookingGrants.h"
 #include "scheduling/TfrmAreaAbrangencia.h"
 #include "scheduling/TfrmMapaDisponibilidade.h"
 #include "widgets/Messages.h"
@@ -513,33 +513,33 @@ private slots:
         const qint64 ana = owner("ANA");
         appointments(ana, used);
         appointments(ana, cancelled, 7);
-        const qint64 two = SpecialAllowances::grant(*db, ana, 2);
-        SpecialAllowances::grant(*db, ana, 5);
-        const SpecialAllowances::Standing standing = SpecialAllowances::standing(*db, ana);
+        const qint64 two = BookingGrants::grant(*db, ana, 2);
+        BookingGrants::grant(*db, ana, 5);
+        const BookingGrants::Standing standing = BookingGrants::standing(*db, ana);
         QCOMPARE(standing.granted, 7);
         QCOMPARE(standing.used, used);
-        const QString expected = refused ? SpecialAllowances::usedBeyondMessage : QString();
-        QCOMPARE(SpecialAllowances::withdrawalRefusal(2, standing), expected);
-        QCOMPARE(refusal([&] { SpecialAllowances::withdraw(*db, two); }), expected);
+        const QString expected = refused ? BookingGrants::usedBeyondMessage : QString();
+        QCOMPARE(BookingGrants::withdrawalRefusal(2, standing), expected);
+        QCOMPARE(refusal([&] { BookingGrants::withdraw(*db, two); }), expected);
         QCOMPARE(grantFlag(two), refused ? QString("FALSE") : QString("TRUE"));
-        QCOMPARE(SpecialAllowances::standing(*db, ana).granted, refused ? 7 : 5);
+        QCOMPARE(BookingGrants::standing(*db, ana).granted, refused ? 7 : 5);
         if (!refused) {
-            QCOMPARE(refusal([&] { SpecialAllowances::withdraw(*db, two); }), QStringLiteral("concurrent"));
+            QCOMPARE(refusal([&] { BookingGrants::withdraw(*db, two); }), QStringLiteral("concurrent"));
             QVERIFY(!scalar("SELECT Excluido_Em FROM Agendamento_especial WHERE Excluido_Por IS NOT NULL").isNull());
         }
     }
 
     void grantsAndOwnerSummary()
     {
-        QCOMPARE(refusal([&] { SpecialAllowances::grant(*db, 999, 2); }), SpecialAllowances::notFoundMessage);
+        QCOMPARE(refusal([&] { BookingGrants::grant(*db, 999, 2); }), BookingGrants::notFoundMessage);
         const qint64 ana = owner("ANA D'ÁVILA");
         const qint64 bruno = owner("BRUNO", "JURÍDICA");
-        QCOMPARE(SpecialAllowances::grant(*db, ana, 3), 1);
+        QCOMPARE(BookingGrants::grant(*db, ana, 3), 1);
         appointments(ana, 2);
         appointments(ana, 1, 7);
 
-        SpecialAllowances::Owner found;
-        const QStringList lines = SpecialAllowances::summary(*db, {}, "D'ÁV", &found);
+        BookingGrants::Owner found;
+        const QStringList lines = BookingGrants::summary(*db, {}, "D'ÁV", &found);
         QCOMPARE(found.id, ana);
         // Appointments without an animal: no title line over the history.
         QCOMPARE(lines, QStringList({"Proprietário:ANA D'ÁVILA", "CPF:12345678901",
@@ -548,11 +548,11 @@ private slots:
                                      " | AGENDADO | 10/03/2026 08:00:00 | CLÍNICA VETERINÁRIA MUNICIPAL NORTE",
                                      " | CANCELADO | 10/03/2026 08:00:00 | CLÍNICA VETERINÁRIA MUNICIPAL NORTE",
                                      " | AGENDADO | 10/03/2026 09:00:00 | CLÍNICA VETERINÁRIA MUNICIPAL NORTE"}));
-        QCOMPARE(SpecialAllowances::summary(*db, QString::number(bruno), {}, &found),
+        QCOMPARE(BookingGrants::summary(*db, QString::number(bruno), {}, &found),
                  QStringList({"Proprietário:BRUNO", "CNPJ:12345678901",
                               "E-Mail: Não informado no cadastro de proprietário. ",
                               "Registro inserido na data 10/03/2026 09:00:00"}));
-        QVERIFY(SpecialAllowances::summary(*db, "0", {}, &found).isEmpty());
+        QVERIFY(BookingGrants::summary(*db, "0", {}, &found).isEmpty());
         QCOMPARE(found.id, 0);
     }
 
@@ -562,19 +562,19 @@ private slots:
     {
         const qint64 ana = owner("ANA");
         appointments(ana, 8);
-        const QList<qint64> grants = {SpecialAllowances::grant(*db, ana, 3), SpecialAllowances::grant(*db, ana, 3)};
+        const QList<qint64> grants = {BookingGrants::grant(*db, ana, 3), BookingGrants::grant(*db, ana, 3)};
         const QStringList outcomes = onTwoDesks<QString>([&](TdtmPrincipal &desk, int i) {
-            return refusal([&] { SpecialAllowances::withdraw(desk, grants.at(i)); });
+            return refusal([&] { BookingGrants::withdraw(desk, grants.at(i)); });
         });
-        QCOMPARE(outcomes, QStringList({QString(), SpecialAllowances::usedBeyondMessage}));
-        QCOMPARE(SpecialAllowances::standing(*db, ana).granted, 3);
+        QCOMPARE(outcomes, QStringList({QString(), BookingGrants::usedBeyondMessage}));
+        QCOMPARE(BookingGrants::standing(*db, ana).granted, 3);
     }
 
     void twoGrantsAtOnce()
     {
         const qint64 ana = owner("ANA");
         const QList<qint64> keys =
-            onTwoDesks<qint64>([&](TdtmPrincipal &desk, int) { return SpecialAllowances::grant(desk, ana, 1); });
+            onTwoDesks<qint64>([&](TdtmPrincipal &desk, int) { return BookingGrants::grant(desk, ana, 1); });
         QCOMPARE(keys, QList<qint64>({1, 2}));
     }
 

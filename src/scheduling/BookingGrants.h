@@ -9,7 +9,7 @@ class TdtmPrincipal;
 // Extra bookings granted to owners beyond the booking service's normal
 // allowance. A grant counts while it is not withdrawn; a withdrawal never
 // leaves an owner with fewer grants than bookings already used them.
-namespace SpecialAllowances {
+namespace BookingGrants {
 
 // An owner's granted total (G) and used bookings (U: appointments not cancelled).
 struct Standing {

@@ -1,4 +1,4 @@
-#include "scheduling/SpecialAllowances.h"
+#include "scheduling/BookingGrants.h"
 
 #include "data/AuditStamps.h"
 #include "data/DbError.h"
@@ -10,9 +10,9 @@
 #include "data/TdtmPrincipal.h"
 #include "data/Transaction.h"
 
-const QString SpecialAllowances::notFoundMessage =
+const QString BookingGrants::notFoundMessage =
     QStringLiteral("Código do proprietário não encontrado na base de dados.");
-const QString SpecialAllowances::usedBeyondMessage = QStringLiteral(
+const QString BookingGrants::usedBeyondMessage = QStringLiteral(
     "Não é possivel excluir, a quantidade de agendamento já utilizada é maior que a quantidade que esta tentando "
     "exclúir.");
 
@@ -38,7 +38,7 @@ QString taxNumberLine(const QString &kind, const QString &number)
 }
 
 QStringList identity(TdtmPrincipal &module, const QString &code, const QString &name,
-                     SpecialAllowances::Owner *found)
+                     BookingGrants::Owner *found)
 {
     QString sql = "SELECT Id_Proprietario, Nome, Tipo_Pessoa, Num_CPF_CNPJ, Email_Proprietario, Inserido_Em "
                   "FROM proprietario WHERE 1 = 1";
@@ -102,7 +102,7 @@ QStringList appointments(TdtmPrincipal &module, qint64 owner)
 
 } // namespace
 
-SpecialAllowances::Standing SpecialAllowances::standing(TdtmPrincipal &module, qint64 owner)
+BookingGrants::Standing BookingGrants::standing(TdtmPrincipal &module, qint64 owner)
 {
     Statement q(module.orva(), "SELECT " + grantedOf + ", " + usedOf);
     q.bind(":grantOwner", owner).bind(":cancelled", cancelledStatus).bind(":usedOwner", owner).exec();
@@ -110,12 +110,12 @@ SpecialAllowances::Standing SpecialAllowances::standing(TdtmPrincipal &module, q
     return {q.value(0).toLongLong(), q.value(1).toLongLong()};
 }
 
-QString SpecialAllowances::withdrawalRefusal(qint64 quantity, const Standing &standing)
+QString BookingGrants::withdrawalRefusal(qint64 quantity, const Standing &standing)
 {
     return quantity < standing.used - standing.granted ? usedBeyondMessage : QString();
 }
 
-qint64 SpecialAllowances::grant(TdtmPrincipal &module, qint64 owner, qint64 quantity)
+qint64 BookingGrants::grant(TdtmPrincipal &module, qint64 owner, qint64 quantity)
 {
     const TableDef &table = tableDefinition(allowanceTable);
     Transaction tx(module);
@@ -132,7 +132,7 @@ qint64 SpecialAllowances::grant(TdtmPrincipal &module, qint64 owner, qint64 quan
     return key;
 }
 
-void SpecialAllowances::withdraw(TdtmPrincipal &module, qint64 grantKey)
+void BookingGrants::withdraw(TdtmPrincipal &module, qint64 grantKey)
 {
     const TableDef &table = tableDefinition(allowanceTable);
     Transaction tx(module);
@@ -158,7 +158,7 @@ void SpecialAllowances::withdraw(TdtmPrincipal &module, qint64 grantKey)
     tx.commit();
 }
 
-QStringList SpecialAllowances::summary(TdtmPrincipal &module, const QString &code, const QString &name, Owner *found)
+QStringList BookingGrants::summary(TdtmPrincipal &module, const QString &code, const QString &name, Owner *found)
 {
     *found = {};
     if (code.isEmpty() && name.isEmpty())

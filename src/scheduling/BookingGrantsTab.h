@@ -12,11 +12,11 @@ class TdtmPrincipal;
 
 // The tab "Agendamento especial" of the availability map: grants owners
 // extra bookings, withdraws them, and sums up an owner's bookings.
-class SpecialAllowanceTab : public QWidget
+class BookingGrantsTab : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SpecialAllowanceTab(TdtmPrincipal &module, QWidget *parent = nullptr);
+    explicit BookingGrantsTab(TdtmPrincipal &module, QWidget *parent = nullptr);
 
     QLineEdit *codeEdit() const { return m_code; }
     QLineEdit *nameEdit() const { return m_name; }

@@ -1,8 +1,8 @@
-#include "scheduling/SpecialAllowanceTab.h"
+#include "scheduling/BookingGrantsTab.h"
 
 #include "data/Dialect.h"
 #include "data/TdtmPrincipal.h"
-#include "scheduling/SpecialAllowances.h"
+#include "scheduling/BookingGrants.h"
 #include "scheduling/TfrmPesquisa.h"
 #include "widgets/FieldRows.h"
 #include "widgets/Messages.h"
@@ -35,7 +35,7 @@ QLineEdit *digitsEdit(int length)
 
 } // namespace
 
-SpecialAllowanceTab::SpecialAllowanceTab(TdtmPrincipal &module, QWidget *parent)
+BookingGrantsTab::BookingGrantsTab(TdtmPrincipal &module, QWidget *parent)
     : QWidget(parent), m_module(module), m_code(digitsEdit(9)), m_name(new QLineEdit),
       m_taxNumber(new QLineEdit), m_quantity(digitsEdit(3)), m_total(new QLineEdit),
       m_information(new QPlainTextEdit), m_grid(new QTableView)
@@ -65,11 +65,11 @@ SpecialAllowanceTab::SpecialAllowanceTab(TdtmPrincipal &module, QWidget *parent)
     FieldRows::add(fields, 2, 0, QStringLiteral("CPF/CNPJ:"), m_taxNumber);
     FieldRows::add(fields, 3, 0, QStringLiteral("Qt. agend.:"), m_quantity);
     FieldRows::add(fields, 4, 0, QStringLiteral("Total acrecido:"), m_total);
-    const std::pair<QString, void (SpecialAllowanceTab::*)()> actions[] = {
-        {QStringLiteral("&Pesquisar proprietário"), &SpecialAllowanceTab::searchOwner},
-        {QStringLiteral("&Incluir"), &SpecialAllowanceTab::include},
-        {QStringLiteral("&Excluir"), &SpecialAllowanceTab::withdraw},
-        {QStringLiteral("&Limpar"), &SpecialAllowanceTab::clear},
+    const std::pair<QString, void (BookingGrantsTab::*)()> actions[] = {
+        {QStringLiteral("&Pesquisar proprietário"), &BookingGrantsTab::searchOwner},
+        {QStringLiteral("&Incluir"), &BookingGrantsTab::include},
+        {QStringLiteral("&Excluir"), &BookingGrantsTab::withdraw},
+        {QStringLiteral("&Limpar"), &BookingGrantsTab::clear},
     };
     auto *buttons = new QHBoxLayout;
     for (const auto &[caption, action] : actions) {
@@ -99,7 +99,7 @@ SpecialAllowanceTab::SpecialAllowanceTab(TdtmPrincipal &module, QWidget *parent)
     listGrants();
 }
 
-void SpecialAllowanceTab::listGrants()
+void BookingGrantsTab::listGrants()
 {
     PagedListModel::Query q;
     q.select = "a.Id_Agendamento_Especial AS chave, a.Id_Proprietario AS proprietario, p.Nome AS nome, "
@@ -116,7 +116,7 @@ void SpecialAllowanceTab::listGrants()
     }
 }
 
-void SpecialAllowanceTab::selectGrant(int row)
+void BookingGrantsTab::selectGrant(int row)
 {
     const QVariant owner = m_grants->value(row, "proprietario");
     if (owner.isNull())
@@ -127,7 +127,7 @@ void SpecialAllowanceTab::selectGrant(int row)
     showOwner();
 }
 
-void SpecialAllowanceTab::searchOwner()
+void BookingGrantsTab::searchOwner()
 {
     TfrmPesquisa search(m_module, this);
     search.exec();
@@ -137,11 +137,11 @@ void SpecialAllowanceTab::searchOwner()
     showOwner();
 }
 
-void SpecialAllowanceTab::showOwner()
+void BookingGrantsTab::showOwner()
 {
     UserAction::run([this] {
-        SpecialAllowances::Owner owner;
-        const QStringList lines = SpecialAllowances::summary(m_module, m_code->text(), m_name->text(), &owner);
+        BookingGrants::Owner owner;
+        const QStringList lines = BookingGrants::summary(m_module, m_code->text(), m_name->text(), &owner);
         if (owner.id) {
             m_code->setText(QString::number(owner.id));
             m_name->setText(owner.name);
@@ -149,18 +149,18 @@ void SpecialAllowanceTab::showOwner()
             m_information->setPlainText(lines.join('\n'));
         }
         if (!m_code->text().isEmpty())
-            m_total->setText(QString::number(SpecialAllowances::standing(m_module, m_code->text().toLongLong()).granted));
+            m_total->setText(QString::number(BookingGrants::standing(m_module, m_code->text().toLongLong()).granted));
     });
 }
 
-void SpecialAllowanceTab::refuse(QLineEdit *field, const QString &message)
+void BookingGrantsTab::refuse(QLineEdit *field, const QString &message)
 {
     field->setStyleSheet(markedStyle);
     field->setFocus();
     Messages::information(message);
 }
 
-void SpecialAllowanceTab::include()
+void BookingGrantsTab::include()
 {
     if (m_code->text().isEmpty())
         return refuse(m_code, QStringLiteral("Código do proprietário não informado. Por favor, realize uma nova pesquisa."));
@@ -174,12 +174,12 @@ void SpecialAllowanceTab::include()
                            + " deseja continuar?"))
         return;
     if (UserAction::run([this] {
-            SpecialAllowances::grant(m_module, m_code->text().toLongLong(), m_quantity->text().toLongLong());
+            BookingGrants::grant(m_module, m_code->text().toLongLong(), m_quantity->text().toLongLong());
         }))
         listGrants();
 }
 
-void SpecialAllowanceTab::withdraw()
+void BookingGrantsTab::withdraw()
 {
     const int row = m_grid->currentIndex().row();
     if (row < 0)
@@ -188,19 +188,19 @@ void SpecialAllowanceTab::withdraw()
     const qint64 owner = m_grants->value(row, "proprietario").toLongLong();
     QString refusal;
     if (!UserAction::run([&] {
-            refusal = SpecialAllowances::withdrawalRefusal(m_grants->value(row, "quantidade").toLongLong(),
-                                                           SpecialAllowances::standing(m_module, owner));
+            refusal = BookingGrants::withdrawalRefusal(m_grants->value(row, "quantidade").toLongLong(),
+                                                           BookingGrants::standing(m_module, owner));
         }))
         return;
     if (!refusal.isEmpty())
         return Messages::information(refusal);
     if (!Messages::confirm(QStringLiteral("Deseja realmente excluir o registro?")))
         return;
-    UserAction::run([&] { SpecialAllowances::withdraw(m_module, key); });
+    UserAction::run([&] { BookingGrants::withdraw(m_module, key); });
     listGrants();
 }
 
-void SpecialAllowanceTab::clear()
+void BookingGrantsTab::clear()
 {
     listGrants();
     for (QLineEdit *field : {m_code, m_name, m_taxNumber, m_quantity, m_total})
@@ -209,7 +209,7 @@ void SpecialAllowanceTab::clear()
 }
 
 // Leaving any of the four edits gives every filled one back its colour.
-bool SpecialAllowanceTab::eventFilter(QObject *watched, QEvent *event)
+bool BookingGrantsTab::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut) {
         for (QLineEdit *field : {m_code, m_name, m_taxNumber, m_quantity}) {
