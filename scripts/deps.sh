@@ -12,7 +12,7 @@ libgl-dev libcurl4-openssl-dev libshp-dev
 fonts-dejavu-core fonts-liberation
 "
 TEST_PACKAGES="
-postgresql python3-dbf python3-aiosmtpd
+postgresql python3-dbf python3-aiosmtpd gdal-bin
 "
 
 wanted="$PACKAGES"

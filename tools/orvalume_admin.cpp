@@ -14,6 +14,7 @@
 #include "schema/DemoData.h"
 #include "schema/GeneratedCity.h"
 
+#include "reports/AgendaReports.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportExport.h"
 #include "reports/ReportRunner.h"
@@ -80,6 +81,29 @@ bool parseDate(const QString &text, QDate *date)
     return date->isValid();
 }
 
+// [--professional N] [--year YYYY --month M]
+bool parseProfessionalAndMonth(const QCommandLineParser &parser, const ReportInputs &inputs, ReportParameters *p)
+{
+    bool ok = true;
+    if (parser.isSet("professional"))
+        p->professional = parser.value("professional").toInt(&ok);
+    if (!ok || p->professional < 0) {
+        err() << "Profissional inválido: " << parser.value("professional") << "\n";
+        return false;
+    }
+    if (!inputs.month)
+        return true;
+    const std::optional<ReportParameters> month =
+        AgendaReports::monthlySelection(parser.value("year"), parser.value("month"), QString::number(p->unit));
+    if (!month) {
+        err() << "Informe o ano e o mês do relatório (--year AAAA --month MM).\n";
+        return false;
+    }
+    p->year = month->year;
+    p->month = month->month;
+    return true;
+}
+
 // report FUNCTION [--unit N] [--from dd/mm/yyyy] [--to dd/mm/yyyy] --out FILE
 bool parseReport(const QCommandLineParser &parser, const QStringList &positional, Options *options)
 {
@@ -90,7 +114,9 @@ bool parseReport(const QCommandLineParser &parser, const QStringList &positional
     options->report = positional[1];
     const ReportInputs inputs = ReportCatalogue::inputs(options->report);
     for (const auto &[option, taken] :
-         {std::pair{"unit", inputs.unit}, std::pair{"from", inputs.period}, std::pair{"to", inputs.period}}) {
+         {std::pair{"unit", inputs.unit}, std::pair{"from", inputs.period}, std::pair{"to", inputs.period},
+          std::pair{"professional", inputs.professional}, std::pair{"year", inputs.month},
+          std::pair{"month", inputs.month}}) {
         if (parser.isSet(option) && !taken) {
             err() << "O relatório " << options->report << " não usa a opção --" << option << ".\n";
             return false;
@@ -122,7 +148,7 @@ bool parseReport(const QCommandLineParser &parser, const QStringList &positional
         err() << "A data inicial é posterior à final.\n";
         return false;
     }
-    return true;
+    return parseProfessionalAndMonth(parser, inputs, &p);
 }
 
 // The server's password: from ORVALUME_DB_PASSWORD, else the site settings,
@@ -152,7 +178,8 @@ bool parse(const QCoreApplication &app, Options *options)
         "  check    compara as tabelas do banco com a definição do esquema\n"
         "  demo     carrega os dados de demonstração\n"
         "  report   gera um relatório sem janela: report FUNÇÃO [--unit N] [--from dd/mm/aaaa]\n"
-        "           [--to dd/mm/aaaa] --out ARQUIVO (.pdf, .txt, .csv ou .htm)\n"
+        "           [--to dd/mm/aaaa] [--professional N] [--year AAAA --month MM]\n"
+        "           --out ARQUIVO (.pdf, .txt, .csv ou .htm)\n"
         "  generate acrescenta uma cidade gerada à demonstração: generate [--owners N] [--seed S]");
     parser.addHelpOption();
     const QCommandLineOption settings("settings", "Arquivo de configuração do site.", "arquivo");
@@ -170,11 +197,14 @@ bool parse(const QCoreApplication &app, Options *options)
     const QCommandLineOption unit("unit", "Unidade de trabalho do relatório (0: todas).", "n");
     const QCommandLineOption from("from", "Início do período do relatório.", "dd/mm/aaaa");
     const QCommandLineOption to("to", "Fim do período do relatório.", "dd/mm/aaaa");
+    const QCommandLineOption professional("professional", "Profissional do relatório (0: todos).", "n");
+    const QCommandLineOption year("year", "Ano do relatório mensal.", "aaaa");
+    const QCommandLineOption month("month", "Mês do relatório mensal (1 a 12).", "mm");
     const QCommandLineOption output("out", "Arquivo do relatório: .pdf, .txt, .csv ou .htm.", "arquivo");
     const QCommandLineOption owners("owners", "Proprietários da cidade gerada (padrão: 1000000).", "n");
     const QCommandLineOption seed("seed", "Semente da cidade gerada: a mesma semente gera as mesmas linhas.", "s");
     parser.addOptions({settings, engine, folder, host, port, database, user, password, adminPassword, unit, from, to,
-                       output, owners, seed});
+                       output, owners, seed, professional, year, month});
     parser.addPositionalArgument("comando", "create, version, check, demo, report ou generate");
     if (!parser.parse(app.arguments())) {
         err() << parser.errorText() << "\n";

@@ -4,6 +4,7 @@
 #include "documents/TfrmReceituario_Texto_Peso.h"
 #include "documents/TfrmSelRelCarteirinha.h"
 #include "export/TfrmExportaTabelaAgendamento.h"
+#include "export/TfrmExportaTabelas.h"
 #include "export/TfrmExportarDados.h"
 #include "export/TfrmPesquisaAvancado.h"
 #include "export/TfrmTallivoPrincipal.h"
@@ -17,9 +18,12 @@
 #include "registry/TfrmTransferir_Animal.h"
 #include "reports/ReportOpener.h"
 #include "reports/ReportPreview.h"
+#include "reports/TfrmSelAgendaProfissional.h"
+#include "reports/TfrmSelRelAgendaMensal.h"
 #include "reports/TfrmSelRelDataUnidade.h"
 #include "scheduling/TfrmMapaDisponibilidade.h"
 #include "scheduling/TfrmAtendimentoParticular.h"
+#include "scheduling/TfrmAgenda.h"
 #include "scheduling/TfrmAgendaNovoAtendimento.h"
 #include "shell/FunctionCatalogue.h"
 #include "shell/FunctionLauncher.h"
@@ -52,6 +56,7 @@ void FunctionWindows::registerAll(TdtmPrincipal &module)
     FunctionLauncher::registerWindow("006", [&module] { return new TfrmPropAnimal(module); });
     FunctionLauncher::registerWindow("022", [&module] { return new TfrmRegistroOcorrencia(module); });
     FunctionLauncher::registerWindow("008", [&module] { return new TfrmAtendimentoParticular(module); });
+    FunctionLauncher::registerWindow("023", [&module] { return new TfrmAgenda(module); });
     // The appointment window, opened by the registration window and the agenda, not by the menu.
     FunctionLauncher::registerWindow("023-novo", [&module] { return new TfrmAgendaNovoAtendimento(module); });
     FunctionLauncher::registerWindow("024", [&module] { return new TfrmEndereco_Animal(module); });
@@ -68,6 +73,7 @@ void FunctionWindows::registerAll(TdtmPrincipal &module)
     FunctionLauncher::registerWindow("050-tab", [&module] { return new TfrmTallivoPrincipal(module); });
     FunctionLauncher::registerWindow("044", [&module] { return new TfrmExportarDados(module); });
     FunctionLauncher::registerWindow("046", [&module] { return new TfrmPesquisaAvancado(module); });
+    FunctionLauncher::registerWindow("049-ext", [&module] { return new TfrmExportaTabelas(module); });
     FunctionLauncher::registerWindow("060", [&module] { return new TfrmExportaTabelaAgendamento(module); },
                                      Placement::TopLevel);
     ReportOpener::registerAll(module);
@@ -81,6 +87,9 @@ void FunctionWindows::registerAll(TdtmPrincipal &module)
     }
     for (const QString &id : {QStringLiteral("038"), QStringLiteral("039"), QStringLiteral("050-rel")})
         FunctionLauncher::registerWindow(id, [&module, id] { return new TfrmSelRelDataUnidade(module, id.left(3)); });
+    FunctionLauncher::registerWindow("051", [&module] { return new TfrmSelRelAgendaMensal(module, "051"); });
+    FunctionLauncher::registerWindow("040", [&module] { return new TfrmSelAgendaProfissional(module); },
+                                     Placement::CentredChild);
     for (const QString &id : ReferenceWindows::functionIds())
         FunctionLauncher::registerWindow(id, [&module, id]() -> QWidget * { return ReferenceWindows::create(id, module); });
 }

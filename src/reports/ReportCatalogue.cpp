@@ -1,6 +1,7 @@
 #include "reports/ReportCatalogue.h"
 
 #include "reports/AdministrationReports.h"
+#include "reports/AgendaReports.h"
 #include "reports/AnimalStatistics.h"
 #include "reports/CatalogueReports.h"
 #include "reports/OccurrenceReport.h"
@@ -27,6 +28,12 @@ QMap<QString, Entry> &entries()
         reports.insert("026", {[](const ReportParameters &) { return AdministrationReports::profiles(); }, {}});
         reports.insert("027", {[](const ReportParameters &) { return AdministrationReports::users(); }, {}});
         reports.insert("042", {[](const ReportParameters &) { return AdministrationReports::professionals(); }, {}});
+        reports.insert("050", {[](const ReportParameters &p) { return AgendaReports::daily(p); }, {true, true}});
+        reports.insert("051", {[](const ReportParameters &p) { return AgendaReports::monthly(p); },
+                               {true, false, false, true}});
+        reports.insert("052", {[](const ReportParameters &) { return AgendaReports::annual(); }, {}});
+        reports.insert("040", {[](const ReportParameters &p) { return AgendaReports::byProfessional(p); },
+                               {false, true, true}});
         reports.insert("043", {[](const ReportParameters &) { return OwnerReports::transferredAnimals(); }, {}});
         reports.insert("049", {[](const ReportParameters &p) { return OwnerReports::ownersAndAnimals(p.owner); }, {}});
         reports.insert("037", {[](const ReportParameters &) { return AnimalStatistics::complete(); }, {}});

@@ -1,4 +1,5 @@
 #include "DbfReadBack.h"
+#include "OgrReadBack.h"
 #include "TestDatabase.h"
 
 #include "data/Dialect.h"
@@ -432,6 +433,12 @@ void TstAdvancedSearch::exportsTheResultInTheGridOrder()
     QCOMPARE(bidu["DATA_NASCI"].toString(), QStringLiteral("2019-02-03 00:00:00"));
     QVERIFY(bidu["ID_ENDEREC"].isNull());
     QCOMPARE(table.records[1]["NOM_LOGR"].toString().trimmed(), QStringLiteral("RUA DAS FLORES"));
+
+    const OgrReadBack ogr = OgrReadBack::of(dir.filePath("saida.dbf"));
+    QCOMPARE(ogr.fieldNames(), names);
+    QCOMPARE(ogr.featureCount, qint64(6));
+    QCOMPARE(ogr.records[0]["NOME_PROP"], QStringLiteral("D'ÁVILA JOSÉ"));
+    QCOMPARE(ogr.records[0]["DATA_NASCI"], QStringLiteral("2019-02-03 00:00:00"));
 }
 
 void TstAdvancedSearch::exportOfNothingAsksFirst()

@@ -1,4 +1,5 @@
 #include "DbfReadBack.h"
+#include "OgrReadBack.h"
 #include "TestDatabase.h"
 
 #include "data/Dialect.h"
@@ -146,6 +147,12 @@ void TstDataExport::exportsEveryColumnOfEveryAnimal()
     QCOMPARE(text(moved, "NOME_PORTE"), QStringLiteral("GRANDE"));
     QCOMPARE(text(moved, "SINAIS"), QStringLiteral("MANCHA €"));
     QCOMPARE(text(moved, "DATA_NASCI"), QStringLiteral("2020-05-10 00:00:00"));
+
+    const OgrReadBack ogr = OgrReadBack::of(m_dir->filePath("animais.dbf"));
+    QCOMPARE(ogr.fieldNames(), everyField);
+    QCOMPARE(ogr.featureCount, qint64(2));
+    QCOMPARE(ogr.records[1]["NOME_PROP"], QStringLiteral("D'ÁVILA JOSÉ"));
+    QVERIFY(ogr.records[0]["NOME_PROP"].isNull());
 }
 
 void TstDataExport::exportsOnlyTheTickedColumnsInChecklistOrder()

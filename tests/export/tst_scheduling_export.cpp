@@ -1,3 +1,4 @@
+#include "OgrReadBack.h"
 #include "TestDatabase.h"
 
 #include "data/Dialect.h"
@@ -179,6 +180,12 @@ void TstSchedulingExport::exportsTheWholePeriodWithNames()
     QCOMPARE(lastSecond["MODIFICADO"].toString(), QStringLiteral("2"));
     QCOMPARE(midnight["ANOATENTID"].toString(), QStringLiteral("2024"));
     QCOMPARE(midnight["MESATENTID"].toString(), QStringLiteral("3"));
+
+    const OgrReadBack ogr = OgrReadBack::of(m_dir->filePath("agenda.dbf"));
+    QCOMPARE(ogr.fieldNames(), fields);
+    QCOMPARE(ogr.featureCount, qint64(2));
+    QCOMPARE(ogr.records[0]["NOMEANIMAL"], QStringLiteral("PAÇOCA"));
+    QCOMPARE(ogr.records[1]["DATA_HORA_"], QStringLiteral("2024-03-10 23:59:59"));
 }
 
 void TstSchedulingExport::exportsOneBookingUnit()

@@ -188,7 +188,7 @@ private slots:
 
     void theSelectionDialogAsksForTheUnitAndOpensOnlyBuiltReports()
     {
-        TfrmSelRelDataUnidade dialog(*db, "050");
+        TfrmSelRelDataUnidade dialog(*db, "099");
         auto *units = dialog.findChild<QComboBox *>();
         QCOMPARE(units->itemText(0), QString("0 - Todos"));
         QVERIFY(units->findText("15 - NÍVEL CENTRAL") > 0);

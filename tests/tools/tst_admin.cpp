@@ -258,6 +258,11 @@ private slots:
         QTest::newRow("unknown command") << QStringList{"drop"} << 2 << "Informe um comando";
         QTest::newRow("unknown engine") << QStringList{"--engine", "oracle", "create"} << 2 << "Motor desconhecido";
         QTest::newRow("bad port") << QStringList{"--engine", "postgres", "--port", "x", "create"} << 2 << "Porta inválida";
+        QTest::newRow("monthly report without its month")
+            << QStringList{"report", "051", "--year", "2024", "--out", "mensal.pdf"} << 2 << "Informe o ano e o mês";
+        QTest::newRow("monthly report of a year that is no number")
+            << QStringList{"report", "051", "--year", "2O24", "--month", "3", "--out", "mensal.pdf"} << 2
+            << "Informe o ano e o mês";
         QTest::newRow("no server") << QStringList{"--engine", "postgres", "--host", "127.0.0.1", "--port", "1", "create"}
                                    << 3 << "Servidor inacessível";
         QTest::newRow("no server, version")
@@ -295,6 +300,9 @@ private slots:
         QTest::newRow("unit") << QStringList{"--unit", "3"};
         QTest::newRow("from") << QStringList{"--from", "01/01/2020"};
         QTest::newRow("to") << QStringList{"--to", "31/12/2020"};
+        QTest::newRow("professional") << QStringList{"--professional", "12"};
+        QTest::newRow("year") << QStringList{"--year", "2024"};
+        QTest::newRow("month") << QStringList{"--month", "3"};
     }
 
     void aReportRefusesTheOptionsItDoesNotTake()
