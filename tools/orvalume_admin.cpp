@@ -376,16 +376,16 @@ int generateCity(TdtmPrincipal &module, const Options &options)
 
 int writeReport(TdtmPrincipal &module, const Options &options)
 {
-    const PageModel model = ReportRunner::run(module, ReportCatalogue::build(options.report, options.parameters));
     ReportExport::Format format;
     ReportExport::formatOf(options.output, &format);
     QString why;
-    if (!ReportExport::save(model, format, options.output, &why)) {
+    int pages = 0;
+    const ReportDefinition report = ReportCatalogue::build(options.report, options.parameters);
+    if (!ReportRunner::write(module, report, format, options.output, {}, &why, &pages)) {
         err() << why << "\n";
         return Failed;
     }
-    out() << "Relatório " << options.report << " gravado em " << options.output << " (" << model.pageCount()
-          << " páginas).\n";
+    out() << "Relatório " << options.report << " gravado em " << options.output << " (" << pages << " páginas).\n";
     return Ok;
 }
 

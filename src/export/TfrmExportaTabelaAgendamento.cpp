@@ -5,6 +5,7 @@
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
 #include "widgets/ChildWindows.h"
+#include "widgets/DateEntry.h"
 #include "widgets/FieldRows.h"
 #include "widgets/Messages.h"
 
@@ -54,14 +55,6 @@ const char *const appointmentsStatement =
 
 constexpr int appointmentTimeColumn = 8;
 
-QDateEdit *datePicker()
-{
-    auto *picker = new QDateEdit(QDate(2011, 7, 18));
-    picker->setDisplayFormat("dd/MM/yyyy");
-    picker->setCalendarPopup(true);
-    return picker;
-}
-
 QVariant partOfAppointmentTime(const QVariantList &row, int (QDate::*part)() const)
 {
     const QDateTime time = row.at(appointmentTimeColumn).toDateTime();
@@ -72,7 +65,7 @@ QVariant partOfAppointmentTime(const QVariantList &row, int (QDate::*part)() con
 
 TfrmExportaTabelaAgendamento::TfrmExportaTabelaAgendamento(TdtmPrincipal &module, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_module(module),
-      m_from(datePicker()), m_to(datePicker()), m_unit(new QComboBox),
+      m_from(datePicker(QDate(2011, 7, 18))), m_to(datePicker(QDate(2011, 7, 18))), m_unit(new QComboBox),
       m_export(new QPushButton(QStringLiteral("Exportar...")))
 {
     setWindowTitle(QStringLiteral("Exporta Agendamento"));

@@ -3,6 +3,7 @@
 #include "data/DbError.h"
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
+#include "widgets/DateEntry.h"
 #include "widgets/FieldRows.h"
 #include "widgets/Messages.h"
 #include "widgets/PagedListModel.h"
@@ -51,14 +52,6 @@ void showIn(QLabel *panel, const QString &text, Tone tone = Tone::Normal)
     panel->setText(text);
     panel->setStyleSheet(colour.isEmpty() ? QString() : QStringLiteral("color: %1;").arg(colour));
     panel->repaint();
-}
-
-QDateEdit *datePicker(const QDate &date)
-{
-    auto *picker = new QDateEdit(date);
-    picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    picker->setCalendarPopup(true);
-    return picker;
 }
 
 } // namespace

@@ -62,50 +62,90 @@ void PageRenderer::paintDrawing(QPainter &painter, const QPicture &drawing, cons
     painter.drawPicture(0, 0, drawing);
 }
 
-void PageRenderer::paintPage(QPainter &painter, const PageModel &model, int page)
+void PageRenderer::paintPage(QPainter &painter, const QList<PageElement> &page)
 {
     const double pxPerMm = painter.device()->logicalDpiX() / 25.4;
-    for (const PageElement &e : model.pages.value(page))
+    for (const PageElement &e : page)
         paintElement(painter, e, pxPerMm);
+}
+
+void PageRenderer::paintPage(QPainter &painter, const PageModel &model, int page)
+{
+    paintPage(painter, model.pages.value(page));
+}
+
+PageRenderer::PagePainter::PagePainter(QPagedPaintDevice &device, const PageFormat &report, int first, int last)
+    : m_device(device), m_first(std::max(first, 0)), m_last(last)
+{
+    const QSizeF paper = device.pageLayout().paintRect(QPageLayout::Millimeter).size();
+    const QSizeF page = report.pageSizeMm();
+    m_scale = std::min({1.0, paper.width() / page.width(), paper.height() / page.height()});
+    m_failed = !m_painter.begin(&device);
+}
+
+bool PageRenderer::PagePainter::add(const LaidOutPage &page)
+{
+    const int index = m_index++;
+    if (m_failed || index < m_first || (m_last >= 0 && index > m_last))
+        return !m_failed;
+    if (index > m_first && !m_device.newPage()) {
+        m_failed = true;
+        return false;
+    }
+    m_painter.save();
+    m_painter.scale(m_scale, m_scale);
+    paintPage(m_painter, page.elements);
+    m_painter.restore();
+    return true;
+}
+
+bool PageRenderer::PagePainter::finish()
+{
+    if (!m_painter.isActive())
+        return false;
+    return m_painter.end() && !m_failed;
+}
+
+PageRenderer::PdfPages::PdfPages(QIODevice &device, const PageFormat &report)
+    : m_writer(std::make_unique<QPdfWriter>(&device))
+{
+    m_writer->setResolution(300);
+    m_writer->setTitle(report.title);
+    m_writer->setCreator(QStringLiteral("Orvalume"));
+    m_writer->setPageLayout(QPageLayout(QPageSize(report.paper), report.orientation, QMarginsF(0, 0, 0, 0)));
+    m_painter = std::make_unique<PagePainter>(*m_writer, report);
+}
+
+PageRenderer::PdfPages::~PdfPages()
+{
+    m_painter.reset();  // ends its painting before the writer goes
 }
 
 bool PageRenderer::paintAll(QPagedPaintDevice &device, const PageModel &model, int first, int last)
 {
-    QPainter painter;
-    if (!painter.begin(&device))
-        return false;
-    const QSizeF paper = device.pageLayout().paintRect(QPageLayout::Millimeter).size();
-    const QSizeF page = model.pageSizeMm();
-    const double scale = std::min({1.0, paper.width() / page.width(), paper.height() / page.height()});
-    first = std::max(first, 0);
-    last = last < 0 ? model.pageCount() - 1 : std::min(last, model.pageCount() - 1);
-    for (int index = first; index <= last; ++index) {
-        if (index > first && !device.newPage()) {
-            painter.end();
-            return false;
-        }
-        painter.save();
-        painter.scale(scale, scale);
-        paintPage(painter, model, index);
-        painter.restore();
-    }
-    return painter.end();
+    PagePainter painter(device, model, first, last);
+    const bool painted = model.sendTo(painter);
+    return painter.finish() && painted;
 }
 
 bool PageRenderer::writePdf(const PageModel &model, QIODevice &device)
 {
-    QPdfWriter writer(&device);
-    writer.setResolution(300);
-    writer.setTitle(model.title);
-    writer.setCreator(QStringLiteral("Orvalume"));
-    writer.setPageLayout(QPageLayout(QPageSize(model.paper), model.orientation, QMarginsF(0, 0, 0, 0)));
-    return paintAll(writer, model);
+    PdfPages pdf(device, model);
+    const bool painted = model.sendTo(pdf);
+    return pdf.finish() && painted;
+}
+
+std::unique_ptr<PageRenderer::PagePainter> PageRenderer::printing(QPrinter &printer, const PageFormat &report)
+{
+    printer.setFullPage(true);
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0)
+        return std::make_unique<PagePainter>(printer, report, printer.fromPage() - 1, printer.toPage() - 1);
+    return std::make_unique<PagePainter>(printer, report);
 }
 
 bool PageRenderer::print(QPrinter &printer, const PageModel &model)
 {
-    printer.setFullPage(true);
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0)
-        return paintAll(printer, model, printer.fromPage() - 1, printer.toPage() - 1);
-    return paintAll(printer, model);
+    const std::unique_ptr<PagePainter> painter = printing(printer, model);
+    const bool painted = model.sendTo(*painter);
+    return painter->finish() && painted;
 }

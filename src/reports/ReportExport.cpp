@@ -83,6 +83,74 @@ QString pictureCell(const PageElement &picture)
         .arg(QString::fromLatin1(png.toBase64()));
 }
 
+QString textLine(const QStringList &line)
+{
+    return line.join("  ") + '\n';
+}
+
+QString csvLine(const QStringList &line)
+{
+    QStringList fields;
+    for (const QString &f : line)
+        fields << csvField(f);
+    return fields.join(',') + '\n';
+}
+
+QString htmlStart(const QString &title)
+{
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title.toHtmlEscaped()
+           + "</title></head>\n<body>\n<table>\n";
+}
+
+const QString htmlEnd = QStringLiteral("</table>\n</body></html>\n");
+
+QString htmlRow(const QStringList &line, const QList<PageElement> &pictures)
+{
+    QString out = "<tr>";
+    for (const PageElement &picture : pictures)
+        out += pictureCell(picture);
+    for (const QString &f : line)
+        out += "<td>" + f.toHtmlEscaped().replace('\n', "<br>") + "</td>";
+    return out + "</tr>\n";
+}
+
+// The printed texts of each page, in one of the text formats.
+class TextPages : public PageSink
+{
+public:
+    TextPages(const PageFormat &report, ReportExport::Format format, QIODevice &device)
+        : m_format(format), m_device(device)
+    {
+        if (format == ReportExport::Format::Html)
+            m_written = put(htmlStart(report.title));
+    }
+
+    bool add(const LaidOutPage &page) override
+    {
+        QString out;
+        for (int i = 0; i < page.lines.size(); ++i) {
+            const QStringList &line = page.lines[i];
+            out += m_format == ReportExport::Format::Text  ? textLine(line)
+                   : m_format == ReportExport::Format::Csv ? csvLine(line)
+                                                           : htmlRow(line, page.linePictures.value(i));
+        }
+        return m_written = m_written && put(out);
+    }
+
+    bool finish() override { return m_format != ReportExport::Format::Html ? m_written : m_written && put(htmlEnd); }
+
+private:
+    bool put(const QString &text)
+    {
+        const QByteArray bytes = text.toUtf8();
+        return m_device.write(bytes) == bytes.size();
+    }
+
+    ReportExport::Format m_format;
+    QIODevice &m_device;
+    bool m_written = true;
+};
+
 } // namespace
 
 bool ReportExport::formatOf(const QString &fileName, Format *format)
@@ -105,65 +173,97 @@ QString ReportExport::text(const PageModel &model)
 {
     QString out;
     for (const QStringList &line : model.lines)
-        out += line.join("  ") + '\n';
+        out += textLine(line);
     return out;
 }
 
 QString ReportExport::csv(const PageModel &model)
 {
     QString out;
-    for (const QStringList &line : model.lines) {
-        QStringList fields;
-        for (const QString &f : line)
-            fields << csvField(f);
-        out += fields.join(',') + '\n';
-    }
+    for (const QStringList &line : model.lines)
+        out += csvLine(line);
     return out;
 }
 
 QString ReportExport::html(const PageModel &model)
 {
-    QString out = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + model.title.toHtmlEscaped()
-                  + "</title></head>\n<body>\n<table>\n";
-    for (int i = 0; i < model.lines.size(); ++i) {
-        out += "<tr>";
-        for (const PageElement &picture : model.linePictures.value(i))
-            out += pictureCell(picture);
-        for (const QString &f : model.lines[i])
-            out += "<td>" + f.toHtmlEscaped().replace('\n', "<br>") + "</td>";
-        out += "</tr>\n";
-    }
-    return out + "</table>\n</body></html>\n";
+    QString out = htmlStart(model.title);
+    for (int i = 0; i < model.lines.size(); ++i)
+        out += htmlRow(model.lines[i], model.linePictures.value(i));
+    return out + htmlEnd;
+}
+
+std::unique_ptr<PageSink> ReportExport::writer(const PageFormat &report, Format format, QIODevice &device)
+{
+    if (format == Format::Pdf)
+        return std::make_unique<PageRenderer::PdfPages>(device, report);
+    if (!report.exportsText)
+        return nullptr;
+    return std::make_unique<TextPages>(report, format, device);
 }
 
 bool ReportExport::write(const PageModel &model, Format format, QIODevice &device)
 {
-    if (format == Format::Pdf)
-        return PageRenderer::writePdf(model, device);
-    if (!model.exportsText)
+    const std::unique_ptr<PageSink> pages = writer(model, format, device);
+    if (!pages)
         return false;
-    const QByteArray content =
-        (format == Format::Text ? text(model) : format == Format::Csv ? csv(model) : html(model)).toUtf8();
-    return device.write(content) == content.size();
+    const bool written = model.sendTo(*pages);
+    return pages->finish() && written;
+}
+
+// Unbuffered, so that every failed write shows at once with its reason: the
+// commit would not see a buffer that never reached the disk. Without a commit
+// the file beside the named one goes away with `m_file`.
+ReportExport::File::File(const PageFormat &report, Format format, const QString &fileName)
+    : m_fileName(fileName), m_file(fileName)
+{
+    if (format != Format::Pdf && !report.exportsText) {
+        m_failure = QStringLiteral("Este relatório só é gravado como PDF.");
+        return;
+    }
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        fail();
+        return;
+    }
+    m_device = std::make_unique<WholeWrites>(m_file);
+    m_writer = writer(report, format, *m_device);
+}
+
+ReportExport::File::~File()
+{
+    m_writer.reset();  // finishes with the device before the file goes
+}
+
+bool ReportExport::File::fail()
+{
+    if (m_failure.isEmpty())
+        m_failure = QString("Não foi possível gravar o arquivo %1: %2").arg(m_fileName, m_file.errorString());
+    m_writer.reset();
+    return false;
+}
+
+bool ReportExport::File::add(const LaidOutPage &page)
+{
+    if (!m_writer)
+        return false;
+    return (m_writer->add(page) && m_file.error() == QFileDevice::NoError) || fail();
+}
+
+bool ReportExport::File::finish()
+{
+    if (!m_writer)
+        return false;
+    const bool written = m_writer->finish() && m_file.error() == QFileDevice::NoError;
+    m_writer.reset();
+    return (written && m_file.commit()) || fail();
 }
 
 bool ReportExport::save(const PageModel &model, Format format, const QString &fileName, QString *why)
 {
-    const auto refuse = [why](const QString &reason) {
-        if (why)
-            *why = reason;
-        return false;
-    };
-    if (format != Format::Pdf && !model.exportsText)
-        return refuse(QStringLiteral("Este relatório só é gravado como PDF."));
-    // Unbuffered, so that every failed write shows at once with its reason:
-    // the commit would not see a buffer that never reached the disk. Without
-    // a commit the file beside the named one goes away with `file`.
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        WholeWrites device(file);
-        if (write(model, format, device) && file.error() == QFileDevice::NoError && file.commit())
-            return true;
-    }
-    return refuse(QString("Não foi possível gravar o arquivo %1: %2").arg(fileName, file.errorString()));
+    File file(model, format, fileName);
+    if (model.sendTo(file) && file.finish())
+        return true;
+    if (why)
+        *why = file.failure();
+    return false;
 }

@@ -24,15 +24,33 @@ constexpr double pxPerMm = measuringDpi / 25.4;
 
 } // namespace
 
+bool ListRows::next(RowValues &row)
+{
+    if (m_next >= m_rows.size())
+        return false;
+    row = m_rows[m_next++];
+    return true;
+}
+
 ReportGenerator::ReportGenerator(const ReportDefinition &definition, const QList<RowValues> &rows)
-    : m_def(definition), m_rows(rows)
+    : m_def(definition), m_ownRows(std::make_unique<ListRows>(rows)), m_ownSink(std::make_unique<PageModelSink>(m_model)),
+      m_rows(*m_ownRows), m_sink(*m_ownSink)
 {
     m_context.printedAt = QDateTime::currentDateTime();
-    m_model.code = definition.code;
-    m_model.title = definition.title;
-    m_model.paper = definition.paper;
-    m_model.orientation = definition.orientation;
-    m_model.exportsText = definition.exportsText;
+    static_cast<PageFormat &>(m_model) = formatOf(definition);
+}
+
+ReportGenerator::ReportGenerator(const ReportDefinition &definition, RowSource &rows, PageSink &sink)
+    : m_def(definition), m_rows(rows), m_sink(sink)
+{
+    m_context.printedAt = QDateTime::currentDateTime();
+}
+
+ReportGenerator::~ReportGenerator() = default;
+
+PageFormat ReportGenerator::formatOf(const ReportDefinition &definition)
+{
+    return {definition.code, definition.title, definition.paper, definition.orientation, definition.exportsText};
 }
 
 double ReportGenerator::textHeight(const ReportItem &item, const QString &text) const
@@ -85,8 +103,8 @@ double ReportGenerator::bottomLimit() const
 
 void ReportGenerator::startPage()
 {
-    m_model.pages.append(QList<PageElement>());
-    m_context.page = int(m_model.pages.size());
+    m_page = LaidOutPage();
+    m_context.page = m_pagesHanded + 1;
     m_y = m_def.margins.top();
     m_pageOpen = true;
     if (m_context.page == 1)
@@ -102,6 +120,10 @@ void ReportGenerator::finishPage()
     m_y = bottomLimit();
     place(m_def.pageFooter);
     m_pageOpen = false;
+    ++m_pagesHanded;
+    if (!m_sink.add(m_page))
+        m_state = State::Stopped;
+    m_page = LaidOutPage();
 }
 
 // Puts a band at the current height, on a new page when it does not fit.
@@ -116,7 +138,7 @@ void ReportGenerator::place(const ReportBand &band)
         finishPage();
         startPage();
     }
-    QList<PageElement> &page = m_model.pages.last();
+    QList<PageElement> &page = m_page.elements;
     const double left = m_def.margins.left();
     const double width = m_def.usableWidth();
     if (band.framed || band.shade.isValid()) {
@@ -171,15 +193,15 @@ void ReportGenerator::place(const ReportBand &band)
         page.append(e);
     }
     if (!pictures.isEmpty())
-        m_model.linePictures.insert(int(m_model.lines.size()), pictures);
+        m_page.linePictures.insert(int(m_page.lines.size()), pictures);
     if (!line.isEmpty() || !pictures.isEmpty())
-        m_model.lines.append(line);
+        m_page.lines.append(line);
     // A drawing's texts follow the band's, the drawing beside the first of them.
     for (const auto &[drawing, lines] : drawings) {
         if (lines.isEmpty())
             continue;
-        m_model.linePictures.insert(int(m_model.lines.size()), {drawing});
-        m_model.lines += lines;
+        m_page.linePictures.insert(int(m_page.lines.size()), {drawing});
+        m_page.lines += lines;
     }
     m_y += height;
 }
@@ -206,66 +228,116 @@ void ReportGenerator::addRecordToTotals()
     }
 }
 
-PageModel ReportGenerator::generate()
+void ReportGenerator::begin()
 {
     const int levelCount = int(m_def.groups.size()) + 1;
     m_context.totals = &m_def.totals;
     m_context.levelCounts = QList<int>(levelCount, 0);
     m_context.levelTotals = QList<QList<double>>(levelCount, QList<double>(m_def.totals.size(), 0));
-    if (m_rows.isEmpty() && m_def.blankWhenEmpty) {
-        m_model.pages.append(QList<PageElement>());
-        return m_model;
+    m_keys = QList<QVariant>(m_def.groups.size());
+    m_state = State::Running;
+    m_hasCurrent = m_rows.next(m_current);
+    if (!m_hasCurrent && m_def.blankWhenEmpty) {
+        ++m_pagesHanded;
+        m_state = m_sink.add(LaidOutPage()) ? State::Finished : State::Stopped;
+        return;
     }
     // The first page's headings may show the first record.
-    if (!m_rows.isEmpty())
-        m_context.row = &m_rows.first();
+    if (m_hasCurrent)
+        m_context.row = &m_current;
     startPage();
+}
+
+// The outermost group whose key differs from the previous record's; the
+// number of groups when none does.
+int ReportGenerator::changedGroup() const
+{
     const int levels = int(m_def.groups.size());
-    QList<QVariant> keys(levels);
-    for (int i = 0; i < m_rows.size(); ++i) {
-        m_context.row = &m_rows[i];
-        int changed = levels;  // the outermost group whose key changed
-        for (int g = 0; g < levels; ++g) {
-            const QVariant key = m_def.groups[g].key(m_context);
-            if (i == 0 || key != keys[g]) {
-                changed = g;
-                break;
-            }
-        }
-        if (i > 0 && changed < levels) {
-            m_context.row = &m_rows[i - 1];
-            for (int g = levels - 1; g >= changed; --g)
-                place(m_def.groups[g].footer);
-            m_context.row = &m_rows[i];
-        }
-        for (int g = changed; g < levels; ++g) {
-            keys[g] = m_def.groups[g].key(m_context);
-            if (m_def.groups[g].startsNewPage && i > 0) {
-                finishPage();
-                startPage();
-            }
-            m_context.groupCount = 0;
-            startLevel(g + 1);
-            place(m_def.groups[g].header);
-        }
-        ++m_context.recordCount;
-        ++m_context.groupCount;
-        addRecordToTotals();
-        place(m_def.detail);
-        if (m_def.subDetail) {
-            const QList<RowValues> subRows = m_def.subDetail->rows(m_context);
-            for (const RowValues &sub : subRows) {
-                m_context.subRow = &sub;
-                place(m_def.subDetail->band);
-            }
-            m_context.subRow = nullptr;
-        }
-        if (m_progress && i % 500 == 499 && !m_progress(i + 1, int(m_rows.size())))
-            break;
+    for (int g = 0; g < levels; ++g) {
+        if (m_context.recordCount == 0 || m_def.groups[g].key(m_context) != m_keys[g])
+            return g;
     }
-    for (int g = levels - 1; g >= 0 && !m_rows.isEmpty(); --g)
+    return levels;
+}
+
+void ReportGenerator::layOutRecord()
+{
+    const int levels = int(m_def.groups.size());
+    const bool first = m_context.recordCount == 0;
+    m_context.row = &m_current;
+    const int changed = changedGroup();
+    if (!first && changed < levels) {
+        m_context.row = &m_previous;
+        for (int g = levels - 1; g >= changed; --g)
+            place(m_def.groups[g].footer);
+        m_context.row = &m_current;
+    }
+    for (int g = changed; g < levels; ++g) {
+        m_keys[g] = m_def.groups[g].key(m_context);
+        if (m_def.groups[g].startsNewPage && !first) {
+            finishPage();
+            startPage();
+        }
+        m_context.groupCount = 0;
+        startLevel(g + 1);
+        place(m_def.groups[g].header);
+    }
+    ++m_context.recordCount;
+    ++m_context.groupCount;
+    addRecordToTotals();
+    place(m_def.detail);
+    if (m_def.subDetail) {
+        const QList<RowValues> subRows = m_def.subDetail->rows(m_context);
+        for (const RowValues &sub : subRows) {
+            m_context.subRow = &sub;
+            place(m_def.subDetail->band);
+        }
+        m_context.subRow = nullptr;
+    }
+}
+
+// The footers of the groups still open, the summary and the last page footer,
+// shown with the last record.
+void ReportGenerator::end()
+{
+    if (m_context.recordCount > 0)
+        m_context.row = &m_previous;
+    for (int g = int(m_def.groups.size()) - 1; g >= 0 && m_context.recordCount > 0; --g)
         place(m_def.groups[g].footer);
     place(m_def.summary);
     finishPage();
-    return m_model;
+    if (m_state == State::Running)
+        m_state = State::Finished;
+}
+
+bool ReportGenerator::step(int records)
+{
+    if (m_state == State::NotStarted)
+        begin();
+    for (int n = 0; n < records && m_state == State::Running; ++n) {
+        if (!m_hasCurrent) {
+            end();
+            break;
+        }
+        layOutRecord();
+        std::swap(m_previous, m_current);
+        m_hasCurrent = m_rows.next(m_current);
+        const int done = m_context.recordCount;
+        if (m_progress && done % 500 == 0 && !m_progress(done, m_rows.total()))
+            m_state = State::Stopped;
+    }
+    return m_state == State::Running;
+}
+
+bool ReportGenerator::run()
+{
+    while (step(500)) {
+    }
+    return isFinished();
+}
+
+PageModel ReportGenerator::generate()
+{
+    run();
+    return std::move(m_model);
 }

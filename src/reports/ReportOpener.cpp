@@ -1,6 +1,7 @@
 #include "reports/ReportOpener.h"
 
 #include "data/DbError.h"
+#include "reports/ReportLayoutJob.h"
 #include "reports/ReportPreview.h"
 #include "reports/ReportRunner.h"
 #include "widgets/Messages.h"
@@ -9,33 +10,55 @@
 #include <QApplication>
 #include <QProgressDialog>
 
+namespace {
+
+// Lays out for a moment, and on until the first page is there, under a
+// progress with "Cancelar" once it takes a while; false when the user cancels
+// or the layout fails (after telling why).
+bool layOutFirstPage(ReportLayoutJob &job, QWidget *parent)
+{
+    std::unique_ptr<QProgressDialog> progress;
+    job.setProgress([&](int done, int total) {
+        if (!progress) {
+            progress = std::make_unique<QProgressDialog>(QStringLiteral("Gerando o relatório..."),
+                                                         QStringLiteral("Cancelar"), 0, total, parent);
+            progress->setWindowModality(Qt::WindowModal);
+            progress->setMinimumDuration(300);
+        }
+        progress->setValue(done);
+        QApplication::processEvents();
+        return !progress->wasCanceled();
+    });
+    while (job.layOutAMoment() && job.pages().pageCount() == 0) {
+    }
+    job.setProgress({});
+    if (job.isCancelled())
+        return false;
+    if (!job.error().isEmpty()) {
+        Messages::error(job.error());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 ReportPreview *ReportOpener::preview(TdtmPrincipal &module, const QString &name, const ReportParameters &parameters,
                                      QWidget *parent)
 {
     const ReportDefinition definition = ReportCatalogue::build(name, parameters);
+    std::unique_ptr<ReportLayoutJob> job;
     try {
-        std::unique_ptr<QProgressDialog> progress;
-        const PageModel model = ReportRunner::run(module, definition, [&](int done, int total) {
-            if (!progress) {
-                progress = std::make_unique<QProgressDialog>(QStringLiteral("Gerando o relatório..."),
-                                                             QStringLiteral("Cancelar"), 0, total, parent);
-                progress->setWindowModality(Qt::WindowModal);
-                progress->setMinimumDuration(300);
-            }
-            progress->setValue(done);
-            QApplication::processEvents();
-            return !progress->wasCanceled();
-        });
-        // A report cut short would print wrong totals: a cancelled one is not shown.
-        if (progress && progress->wasCanceled())
-            return nullptr;
-        if (!model.failure.isEmpty())
-            Messages::error(model.failure);
-        return new ReportPreview(model, parent);
+        job = std::make_unique<ReportLayoutJob>(module, definition);
     } catch (const DbError &e) {
-        Messages::error(definition.failureMessage.isEmpty() ? e.message() : definition.failureMessage);
+        Messages::error(ReportRunner::failureText(definition, e));
         return nullptr;
     }
+    if (!layOutFirstPage(*job, parent))
+        return nullptr;
+    if (!job->loadFailure().isEmpty())
+        Messages::error(job->loadFailure());
+    return new ReportPreview(std::move(job), parent);
 }
 
 bool ReportOpener::showModal(TdtmPrincipal &module, const QString &name, const ReportParameters &parameters,

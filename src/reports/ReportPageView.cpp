@@ -14,7 +14,7 @@ constexpr int pageMargin = 12;  // grey around the page, in pixels
 class PageCanvas : public QWidget
 {
 public:
-    PageCanvas(const PageModel &model, QWidget *parent) : QWidget(parent), m_model(model) {}
+    PageCanvas(const PageStore &pages, QWidget *parent) : QWidget(parent), m_pages(pages) {}
 
     void showPage(int pageIndex, double factor)
     {
@@ -35,17 +35,17 @@ protected:
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.translate(page.topLeft());
         painter.scale(m_factor, m_factor);
-        PageRenderer::paintPage(painter, m_model, m_pageIndex);
+        PageRenderer::paintPage(painter, m_pages.page(m_pageIndex).elements);
     }
 
 private:
-    const PageModel &m_model;
+    const PageStore &m_pages;
     int m_pageIndex = 0;
     double m_factor = 1.0;
 };
 
-ReportPageView::ReportPageView(const PageModel &model, QWidget *parent)
-    : QScrollArea(parent), m_model(model), m_canvas(new PageCanvas(model, this))
+ReportPageView::ReportPageView(const PageStore &pages, QWidget *parent)
+    : QScrollArea(parent), m_pages(pages), m_canvas(new PageCanvas(pages, this))
 {
     setWidget(m_canvas);
     setAlignment(Qt::AlignCenter);
@@ -55,7 +55,7 @@ ReportPageView::ReportPageView(const PageModel &model, QWidget *parent)
 
 int ReportPageView::pageCount() const
 {
-    return m_model.pageCount();
+    return m_pages.pageCount();
 }
 
 void ReportPageView::setCurrentPage(int page)
@@ -91,7 +91,7 @@ void ReportPageView::resizeEvent(QResizeEvent *event)
 // The page at 100 % on this screen, in pixels.
 QSizeF ReportPageView::pageSizePx() const
 {
-    return m_model.pageSizeMm() * (logicalDpiX() / 25.4);
+    return m_pages.format().pageSizeMm() * (logicalDpiX() / 25.4);
 }
 
 void ReportPageView::layoutCanvas()

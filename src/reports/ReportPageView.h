@@ -1,20 +1,21 @@
 #pragma once
 
-#include "reports/PageModel.h"
+#include "reports/PageStore.h"
 
 #include <QScrollArea>
 
 class PageCanvas;
 
-// Shows one page of a laid-out report at a time, painting only that page, so a
-// report of thousands of pages opens at once.
+// Shows one page of a report at a time, painting only that page, so a report
+// of thousands of pages opens at once; pages still being laid out join as
+// they come.
 class ReportPageView : public QScrollArea
 {
     Q_OBJECT
 public:
     enum class Zoom { WholePage, PageWidth, Fixed };
 
-    ReportPageView(const PageModel &model, QWidget *parent = nullptr);
+    ReportPageView(const PageStore &pages, QWidget *parent = nullptr);
 
     int currentPage() const { return m_page; }  // 1-based
     int pageCount() const;
@@ -34,7 +35,7 @@ private:
     void layoutCanvas();
     QSizeF pageSizePx() const;
 
-    const PageModel &m_model;
+    const PageStore &m_pages;
     PageCanvas *m_canvas;
     int m_page = 1;
     Zoom m_zoom = Zoom::WholePage;

@@ -1,8 +1,10 @@
 #include "reports/ReportRunner.h"
 
+#include "data/DbError.h"
 #include "data/ServerClock.h"
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
+#include "reports/ReportRows.h"
 
 #include <QSqlRecord>
 
@@ -43,7 +45,43 @@ PageModel ReportRunner::layOut(TdtmPrincipal &module, const ReportDefinition &de
 {
     ReportGenerator generator(definition, rows);
     generator.setModule(&module);
-    generator.setPrintedAt(definition.serverTime ? ServerClock::now(module.orva()) : QDateTime::currentDateTime());
+    generator.setPrintedAt(printedAt(module, definition));
     generator.setProgress(std::move(progress));
     return generator.generate();
+}
+
+bool ReportRunner::write(TdtmPrincipal &module, const ReportDefinition &definition, ReportExport::Format format,
+                         const QString &fileName, ReportGenerator::Progress progress, QString *why, int *pages)
+{
+    QString failure;
+    try {
+        bool failed = false;  // what its own reading gave is written all the same
+        const std::unique_ptr<RowSource> rows = ReportRows::open(module, definition, &failed);
+        ReportExport::File file(ReportGenerator::formatOf(definition), format, fileName);
+        ReportGenerator generator(definition, *rows, file);
+        generator.setModule(&module);
+        generator.setPrintedAt(printedAt(module, definition));
+        generator.setProgress(std::move(progress));
+        const bool laidOut = generator.run();
+        if (pages)
+            *pages = generator.pagesDone();
+        if (laidOut && file.finish())
+            return true;
+        failure = file.failure();
+    } catch (const DbError &e) {
+        failure = failureText(definition, e);
+    }
+    if (why)
+        *why = failure;
+    return false;
+}
+
+QDateTime ReportRunner::printedAt(TdtmPrincipal &module, const ReportDefinition &definition)
+{
+    return definition.serverTime ? ServerClock::now(module.orva()) : QDateTime::currentDateTime();
+}
+
+QString ReportRunner::failureText(const ReportDefinition &definition, const DbError &error)
+{
+    return definition.failureMessage.isEmpty() ? error.message() : definition.failureMessage;
 }

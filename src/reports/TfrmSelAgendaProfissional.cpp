@@ -5,6 +5,7 @@
 #include "reports/ReportPreview.h"
 #include "reports/TfrmSelRelDataUnidade.h"
 #include "widgets/ChildWindows.h"
+#include "widgets/DateEntry.h"
 #include "widgets/FieldRows.h"
 
 #include <QComboBox>
@@ -13,18 +14,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QDateEdit *datePicker(const QDate &initial)
-{
-    auto *picker = new QDateEdit(initial);
-    picker->setDisplayFormat("dd/MM/yyyy");
-    picker->setCalendarPopup(true);
-    return picker;
-}
-
-} // namespace
 
 TfrmSelAgendaProfissional::TfrmSelAgendaProfissional(TdtmPrincipal &module, QWidget *parent)
     : QWidget(parent), m_module(module), m_professional(new QComboBox), m_from(datePicker(QDate(2010, 1, 1))),

@@ -5,6 +5,7 @@
 #include "data/TdtmPrincipal.h"
 #include "reports/ReportOpener.h"
 #include "widgets/ChildWindows.h"
+#include "widgets/DateEntry.h"
 #include "widgets/FieldRows.h"
 #include "widgets/Messages.h"
 
@@ -15,18 +16,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QDateEdit *datePicker(const QDate &initial)
-{
-    auto *picker = new QDateEdit(initial);
-    picker->setDisplayFormat("dd/MM/yyyy");
-    picker->setCalendarPopup(true);
-    return picker;
-}
-
-} // namespace
 
 TfrmSelRelDataUnidade::TfrmSelRelDataUnidade(TdtmPrincipal &module, const QString &report, QWidget *parent)
     : QWidget(parent), m_module(module), m_report(report), m_unit(new QComboBox),

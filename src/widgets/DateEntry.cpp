@@ -1,5 +1,7 @@
 #include "widgets/DateEntry.h"
 
+#include <QDateEdit>
+
 DateEntry::DateEntry(Year year, QWidget *parent) : QLineEdit(parent), m_year(year)
 {
     setInputMask(year == Year::TwoDigits ? "99/99/99;_" : "99/99/9999;_");
@@ -40,4 +42,12 @@ QDate DateEntry::parse(const QString &text, Year year, const QDate &today)
             fullYear -= 100;
     }
     return QDate(fullYear, month, day);
+}
+
+QDateEdit *datePicker(const QDate &initial)
+{
+    auto *picker = new QDateEdit(initial);
+    picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    picker->setCalendarPopup(true);
+    return picker;
 }

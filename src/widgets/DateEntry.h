@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QLineEdit>
 
+class QDateEdit;
+
 // A date typed as day/month/year. Years take four digits, except in the fields
 // whose mask takes two (birth and occurrence dates): there a two-digit year is
 // read as the latest such year not after the current one.
@@ -24,3 +26,6 @@ public:
 private:
     Year m_year;
 };
+
+// A day/month/year picker with its calendar pop-up, starting at the date.
+QDateEdit *datePicker(const QDate &initial);

@@ -1,4 +1,5 @@
 #include "PrintedTexts.h"
+#include "ReportFiles.h"
 #include "reports/ReportExport.h"
 #include "reports/ReportGenerator.h"
 #include "reports/ReportLayouts.h"
@@ -55,12 +56,6 @@ PageModel twoPages()
     return model;
 }
 
-QByteArray contentOf(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 template <typename Window>
 Window *openWindow()
 {
@@ -69,15 +64,6 @@ Window *openWindow()
             return found;
     }
     return nullptr;
-}
-
-void trigger(QWidget &window, const QString &caption)
-{
-    for (QAction *action : window.findChildren<QAction *>()) {
-        if (action->text() == caption)
-            return action->trigger();
-    }
-    QFAIL(qPrintable("no action " + caption));
 }
 
 // A small report: page header and footer, one group on "grupo" with a running
