@@ -9,7 +9,7 @@ namespace {
 SchemaDefinition build()
 {
     SchemaDefinition schema;
-    schema.latestVersion = 2;  // 2: indexes for the statistics of a period
+    schema.latestVersion = 3;  // 2: indexes for the statistics of a period; 3: the order of the animal list
     schema.tables << SchemaMigrator::versionTableDefinition() << SchemaParts::securityTables()
                   << SchemaParts::referenceTables() << SchemaParts::professionalTables()
                   << SchemaParts::vaccineTables() << SchemaParts::registryTables() << SchemaParts::schedulingTables()

@@ -47,7 +47,9 @@ TableDef animal()
         .audit()
         .integer("Id_faixa_peso_animal")
         // The statistics of a period read the animals registered in it.
-        .index({"Inserido_Em"}, 2);
+        .index({"Inserido_Em"}, 2)
+        // The complete list of animals is read in this order, page after page.
+        .index({"Id_Especie", "Id_Grupo_Animal", "Id_Animal"}, 3);
 }
 
 // Taken from the street database when typed: codes, names and postcode.

@@ -2,6 +2,7 @@
 
 #include "app/Startup.h"
 #include "data/PasswordDigest.h"
+#include "data/SchemaDefinition.h"
 #include "data/Statement.h"
 #include "registry/TaxNumber.h"
 #include "widgets/Messages.h"
@@ -21,6 +22,11 @@ struct Result {
     int exitCode;
     QString output;
 };
+
+QString latestVersionLine()
+{
+    return QStringLiteral("Versão do esquema: %1").arg(schemaDefinition().latestVersion);
+}
 
 }
 
@@ -109,11 +115,11 @@ private slots:
         for (int run = 0; run < 2; ++run) {
             const Result created = admin(target() << "create");
             QVERIFY2(created.exitCode == 0, qPrintable(created.output));
-            QVERIFY(created.output.contains("Versão do esquema: 2"));
+            QVERIFY(created.output.contains(latestVersionLine()));
         }
         const Result checked = admin(target() << "check");
         QVERIFY2(checked.exitCode == 0, qPrintable(checked.output));
-        QVERIFY(admin(target() << "version").output.contains("Versão do esquema: 2"));
+        QVERIFY(admin(target() << "version").output.contains(latestVersionLine()));
     }
 
     // The embedded database keeps the demo logins and is private to its owner;
