@@ -546,6 +546,137 @@ qint64 appoint(Transaction &tx, AgendaWriter &agenda, qint64 first, qint64 last,
     return written;
 }
 
+constexpr int mapUnits = 20;
+constexpr int yearsOfMap = 5;  // on each side of today
+constexpr int firstTurn = 8 * 3600;
+constexpr int turnsLength = 16 * 3600;  // every turn of a day starts before midnight
+constexpr int longestTurn = 20 * 60;
+
+// The days the map covers: the weekdays of the five years before and after today.
+QList<QDate> mapDays(const QDate &today)
+{
+    QList<QDate> days;
+    for (QDate day = today.addYears(-yearsOfMap); day < today.addYears(yearsOfMap); day = day.addDays(1)) {
+        if (day.dayOfWeek() <= 5)
+            days << day;
+    }
+    return days;
+}
+
+// Opens the sterilisation slots of the units, spread evenly over the days and
+// units in date order; in each unit's day dogs and cats take turns, so no two
+// slots share unit, time and species. A dog slot offers general or
+// large-female vacancies, a cat slot general ones only; slots before today are
+// mostly booked, those of the coming month partly, the later ones not at all.
+class MapWriter
+{
+public:
+    MapWriter(const Options &options, const QDate &today, QList<qint64> units, qint64 count)
+        : m_dice(options.seed * 2246822519u + 13), m_today(today), m_days(mapDays(today)),
+          m_units(std::move(units)), m_count(count)
+    {
+        for (const DemoTown::Area &area : DemoTown::town().areas) {
+            if (area.active)
+                m_areas << area.code;
+        }
+    }
+
+    bool done() const { return m_written >= m_count; }
+
+    void addSlot(BulkInsert &map, qint64 key, const QDateTime &now)
+    {
+        while (m_inCell >= m_cellRows)
+            nextCell();
+        const int turn = m_inCell / 2;
+        const int species = m_inCell % 2 ? cat : dog;
+        const QDateTime at(m_days.at(m_cell / m_units.size()), QTime(0, 0).addSecs(firstTurn + turn * m_turnLength));
+        const bool largeFemales = species == dog && m_dice.chance(25);
+        const int offered = largeFemales ? m_dice.between(1, 5) : m_dice.between(2, 12);
+        const int used = this->used(at.date(), offered);
+        const QVariant area = m_dice.chance(15) ? QVariant(m_dice.pick(m_areas)) : QVariant();
+        const qint64 unit = m_units.at(m_cell % m_units.size());
+        map.add({key, unit, sterilisation, at, largeFemales ? 0 : offered, largeFemales ? offered : 0,
+                 largeFemales ? 0 : used, largeFemales ? used : 0, writer, qMin(at.addDays(-20), now), species,
+                 area});
+        ++m_inCell;
+        ++m_written;
+    }
+
+private:
+    // Cell c (a unit's day) holds rows floor((c+1)·count/cells) − floor(c·count/cells).
+    void nextCell()
+    {
+        ++m_cell;
+        const qint64 cells = qint64(m_days.size()) * m_units.size();
+        m_cellRows = int((m_cell + 1) * m_count / cells - m_cell * m_count / cells);
+        m_inCell = 0;
+        const int turns = qMax(1, (m_cellRows + 1) / 2);
+        m_turnLength = qBound(1, turnsLength / turns, longestTurn);
+    }
+
+    int used(const QDate &day, int offered)
+    {
+        if (day < m_today)
+            return m_dice.between(offered / 2, offered);
+        if (day < m_today.addDays(30))
+            return m_dice.between(0, offered / 2);
+        return 0;
+    }
+
+    DemoDice m_dice;
+    QDate m_today;
+    QList<QDate> m_days;
+    QList<qint64> m_units;
+    QList<int> m_areas;
+    qint64 m_count;
+    qint64 m_written = 0;
+    qint64 m_cell = -1;
+    int m_cellRows = 0;
+    int m_inCell = 0;
+    int m_turnLength = longestTurn;
+};
+
+// The city's own care units, named by their keys, in one transaction.
+QList<qint64> addMapUnits(TdtmPrincipal &module, const QDateTime &now)
+{
+    Transaction tx(module);
+    qint64 key = Keys::after(tx, "unidade_trabalho", "Id_Unidade_Trabalho");
+    BulkInsert rows(tx, "unidade_trabalho", {"Id_Unidade_Trabalho", "Nome", "Ind_Status", "Inserido_Por", "Inserido_Em"});
+    QList<qint64> units;
+    for (int i = 0; i < mapUnits; ++i, ++key) {
+        rows.add({key, QString::fromUtf8("POSTO DE CASTRAÇÃO %1").arg(key, 2, 10, QChar('0')), "ATIVO", writer, now});
+        units << key;
+    }
+    tx.commit();
+    return units;
+}
+
+// Writes `count` slots of twenty new units, a transaction at a time.
+void writeMap(TdtmPrincipal &module, qint64 count, const Options &options, const QDate &today, Totals &totals,
+              const Progress &progress)
+{
+    if (count <= 0)
+        return;
+    const QDateTime now = ServerClock::now(module.orva());
+    MapWriter map(options, today, addMapUnits(module, now), count);
+    const qint64 perTransaction = qMax(1, options.ownersPerTransaction);
+    while (!map.done()) {
+        Transaction tx(module);
+        qint64 key = Keys::after(tx, "Mapa_disponibilidade_agenda", "Id_Mapa_disponibilidade_agenda");
+        BulkInsert rows(tx, "Mapa_disponibilidade_agenda",
+                        {"Id_Mapa_disponibilidade_agenda", "Id_unidade_trabalho", "Id_tipo_procedimento",
+                         "Data_hora_disponibilidade", "Qt_vaga_disponivel_geral", "Qt_vaga_disp_f_grande_porte",
+                         "Qt_vaga_usada_geral", "Qt_vaga_usada_f_grande_porte", "Inserido_por", "Inserido_em",
+                         "Id_Especie", "COD_AREA_ABRN"});
+        for (qint64 i = 0; i < perTransaction && !map.done(); ++i)
+            map.addSlot(rows, key++, now);
+        tx.commit();
+        totals.mapSlots += rows.count();
+        if (progress)
+            progress(totals, options);
+    }
+}
+
 // Accounts left behind by deleted owners keep their e-mails; a key above every
 // owner's may have had one.
 QSet<QString> emailsOfLeftAccounts(Connection &connection)
@@ -602,6 +733,7 @@ GeneratedCity::Totals GeneratedCity::generate(TdtmPrincipal &module, const Optio
         if (progress)
             progress(totals, options);
     }
+    writeMap(module, options.mapSlots < 0 ? options.owners : options.mapSlots, options, today, totals, progress);
     return totals;
 }
 
@@ -630,4 +762,15 @@ GeneratedCity::Totals GeneratedCity::addAppointments(TdtmPrincipal &module, qint
         if (progress)
             progress(totals, options);
     }
+}
+
+GeneratedCity::Totals GeneratedCity::addSlots(TdtmPrincipal &module, qint64 wanted, const Options &options,
+                                              const Progress &progress)
+{
+    const QDate today = options.today.isValid() ? options.today : ServerClock::now(module.orva()).date();
+    const qint64 held =
+        Statement(module.orva(), "SELECT count(*) FROM Mapa_disponibilidade_agenda").scalar().toLongLong();
+    Totals totals;
+    writeMap(module, wanted - held, options, today, totals, progress);
+    return totals;
 }

@@ -10,8 +10,9 @@ class TdtmPrincipal;
 // A city-sized registry for benchmarks and load trials, added to a database
 // that holds the demo (its town and breeds): owners at addresses in the demo
 // town, with web accounts for most, and their animals with their addresses,
-// group memberships and creation histories, and the animals' appointments
-// with their procedures and, when attended, their professionals. The same seed
+// group memberships and creation histories, the animals' appointments with
+// their procedures and, when attended, their professionals, and a published
+// availability map of twenty care units of its own. The same seed
 // gives the same rows on the same database. Keys continue after each table's
 // highest.
 namespace GeneratedCity {
@@ -22,6 +23,7 @@ struct Options {
     int ownersPerTransaction = 50000;
     bool appointments = true;  // about 1.2 per animal, over the five years before `today` and the next month
     QDate today;  // dates count back from it; the server's date when not given
+    qint64 mapSlots = -1;  // map slots over the ten years around `today`; -1: as many as owners
 };
 
 struct Totals {
@@ -30,6 +32,7 @@ struct Totals {
     qint64 addresses = 0;
     qint64 accounts = 0;
     qint64 appointments = 0;
+    qint64 mapSlots = 0;
 };
 
 // Called after each committed transaction with what has been written so far.
@@ -47,5 +50,11 @@ Totals generate(TdtmPrincipal &module, const Options &options, const Progress &p
 // city generated without them gets them. Only options.seed, today and
 // ownersPerTransaction (two and a half animals each) count. Throws DbError.
 Totals addAppointments(TdtmPrincipal &module, qint64 wanted, const Options &options, const Progress &progress = {});
+
+// Twenty new care units and their map slots until the map holds `wanted` rows
+// (nothing when it already does): how a city generated without a map gets
+// one. Only options.seed, today and ownersPerTransaction (a slot each) count.
+// Throws DbError.
+Totals addSlots(TdtmPrincipal &module, qint64 wanted, const Options &options, const Progress &progress = {});
 
 }

@@ -4,11 +4,13 @@
 #include "data/Statement.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProgressDialog>
 
 namespace {
 
 constexpr qint64 rowsPerProgressStep = 200;
+constexpr qint64 millisecondsPerProgressStep = 50;  // the counter moves and "Cancelar" answers this often
 
 Statement prepared(Connection &connection, const QString &sql, const ExportQuery &query)
 {
@@ -35,9 +37,13 @@ bool DbfExport::run(Connection &connection, const ExportQuery &query, const QLis
 
     Statement rows = prepared(connection, query.sql, query);
     rows.exec();
+    QElapsedTimer sinceStep;
+    sinceStep.start();
     try {
         copyRowsToDbf(rows, columns, total, path, [&](qint64 written) {
-            if (written % rowsPerProgressStep == 0 || written == total) {
+            if ((written % rowsPerProgressStep == 0 && sinceStep.elapsed() >= millisecondsPerProgressStep)
+                || written == total) {
+                sinceStep.restart();
                 progress.setLabelText(QStringLiteral("Exportando registros... %1 de %2.").arg(written).arg(total));
                 progress.setValue(int(qMin<qint64>(written, INT_MAX)));
                 QCoreApplication::processEvents();

@@ -8,11 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTemporaryFile>
 #include <filesystem>
+#include <map>
 #include <shapefil.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -20,16 +20,48 @@ constexpr int fieldNameLength = 10;
 constexpr int longestText = 255;
 const char *const windows1252CodePage = "LDID/87";
 
+// The characters Windows-1252 puts in 0x80-0x9F; the rest of its bytes are
+// those of Latin-1, and its five unused bytes keep the control characters of
+// the same number.
+const std::map<char16_t, char> windows1252Specials = {
+    {0x20AC, '\x80'}, {0x201A, '\x82'}, {0x0192, '\x83'}, {0x201E, '\x84'}, {0x2026, '\x85'}, {0x2020, '\x86'},
+    {0x2021, '\x87'}, {0x02C6, '\x88'}, {0x2030, '\x89'}, {0x0160, '\x8A'}, {0x2039, '\x8B'}, {0x0152, '\x8C'},
+    {0x017D, '\x8E'}, {0x2018, '\x91'}, {0x2019, '\x92'}, {0x201C, '\x93'}, {0x201D, '\x94'}, {0x2022, '\x95'},
+    {0x2013, '\x96'}, {0x2014, '\x97'}, {0x02DC, '\x98'}, {0x2122, '\x99'}, {0x0161, '\x9A'}, {0x203A, '\x9B'},
+    {0x0153, '\x9C'}, {0x017E, '\x9E'}, {0x0178, '\x9F'}, {0x0081, '\x81'}, {0x008D, '\x8D'}, {0x008F, '\x8F'},
+    {0x0090, '\x90'}, {0x009D, '\x9D'},
+};
+
 DBFHandle handleOf(void *handle)
 {
     return static_cast<DBFHandle>(handle);
 }
 
+// "yyyy-MM-dd HH:mm:ss", written without the locale-aware formatter: an export
+// writes millions of them.
 QString dateTimeText(const QVariant &value)
 {
-    if (value.metaType().id() == QMetaType::QDateTime)
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return value.toString();
+    if (value.metaType().id() != QMetaType::QDateTime)
+        return value.toString();
+    const QDateTime at = value.toDateTime();
+    const QDate day = at.date();
+    const QTime time = at.time();
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", day.year(), day.month(), day.day(), time.hour(),
+                             time.minute(), time.second());
+}
+
+// The table takes the place of the file it replaces with that file's
+// permissions, and a new table gets those of any new file, not the private
+// ones of a temporary file.
+void givePermissionsOfTarget(const QString &temporary, const QFileInfo &target)
+{
+    if (target.exists()) {
+        QFile::setPermissions(temporary, QFile::permissions(target.filePath()));
+        return;
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(QFile::encodeName(temporary).constData(), 0666 & ~mask);
 }
 
 } // namespace
@@ -75,22 +107,19 @@ QStringList DbfWriter::fieldNames(const QStringList &columns)
 
 QByteArray DbfWriter::windows1252(const QString &text)
 {
-    QStringEncoder encoder("windows-1252");
-    QByteArray bytes = encoder(text);
-    if (bytes.size() == text.size() && !bytes.contains('\x1a'))
-        return bytes;
-    // Some character had no byte of its own (the encoder writes 0x1A for it,
-    // or drops a lone surrogate): encode each one alone.
-    bytes.clear();
-    QStringDecoder decoder("windows-1252");
+    QByteArray bytes;
+    bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString character = text.mid(i, length);
-        QStringEncoder one("windows-1252");
-        const QByteArray encoded = one(character);
-        const bool exact = encoded.size() == 1 && QString(decoder(encoded)) == character;
-        bytes.append(exact ? encoded : QByteArray("?"));
-        i += length - 1;
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            bytes.append(char(c));
+            continue;
+        }
+        const auto special = windows1252Specials.find(c);
+        bytes.append(special != windows1252Specials.end() ? special->second : '?');
+        // A character beyond the 16-bit range has no byte either: one "?" for both halves.
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
     }
     return bytes;
 }
@@ -126,6 +155,7 @@ DbfWriter::DbfWriter(const QString &path, const QList<DbfColumn> &columns)
     m_temporary = reserved.fileName();
     reserved.close();
 
+    givePermissionsOfTarget(m_temporary, target);
     m_handle = DBFCreateEx(QFile::encodeName(m_temporary).constData(), windows1252CodePage);
     if (!m_handle) {
         discard();

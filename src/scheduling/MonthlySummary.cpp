@@ -44,23 +44,33 @@ QString rowLine(const MonthlySummary::Row &row)
 
 } // namespace
 
-QList<MonthlySummary::Row> MonthlySummary::rows(TdtmPrincipal &module, const QDate &day)
+QString MonthlySummary::statement()
+{
+    return "SELECT u.Nome, m.Id_unidade_trabalho, m.Data_hora_disponibilidade, m.COD_AREA_ABRN, "
+           "a.des_area_abrn, sum(m.Qt_vaga_disponivel_geral), sum(m.Qt_vaga_disp_f_grande_porte), "
+           "sum(m.Qt_vaga_usada_geral), sum(m.Qt_vaga_usada_f_grande_porte) "
+           "FROM Mapa_disponibilidade_agenda m "
+           "LEFT JOIN unidade_trabalho u ON u.Id_Unidade_Trabalho = m.Id_unidade_trabalho "
+           "LEFT JOIN padrao.areaAbrang a ON a.cod_area_abrn = m.COD_AREA_ABRN "
+           "WHERE m.Data_hora_disponibilidade >= :first AND m.Data_hora_disponibilidade < :next "
+           "GROUP BY u.Nome, m.Id_unidade_trabalho, m.Data_hora_disponibilidade, m.COD_AREA_ABRN, "
+           "a.des_area_abrn "
+           "ORDER BY coalesce(u.Nome, ''), m.Id_unidade_trabalho, m.Data_hora_disponibilidade, "
+           "coalesce(m.COD_AREA_ABRN, -1), coalesce(a.des_area_abrn, '')";
+}
+
+QList<std::pair<QString, QVariant>> MonthlySummary::bounds(const QDate &day)
 {
     const QDate first(day.year(), day.month(), 1);
-    Statement q(module.orva(),
-                "SELECT u.Nome, m.Id_unidade_trabalho, m.Data_hora_disponibilidade, m.COD_AREA_ABRN, "
-                "a.des_area_abrn, sum(m.Qt_vaga_disponivel_geral), sum(m.Qt_vaga_disp_f_grande_porte), "
-                "sum(m.Qt_vaga_usada_geral), sum(m.Qt_vaga_usada_f_grande_porte) "
-                "FROM Mapa_disponibilidade_agenda m "
-                "LEFT JOIN unidade_trabalho u ON u.Id_Unidade_Trabalho = m.Id_unidade_trabalho "
-                "LEFT JOIN padrao.areaAbrang a ON a.cod_area_abrn = m.COD_AREA_ABRN "
-                "WHERE m.Data_hora_disponibilidade >= :first AND m.Data_hora_disponibilidade < :next "
-                "GROUP BY u.Nome, m.Id_unidade_trabalho, m.Data_hora_disponibilidade, m.COD_AREA_ABRN, "
-                "a.des_area_abrn "
-                "ORDER BY coalesce(u.Nome, ''), m.Id_unidade_trabalho, m.Data_hora_disponibilidade, "
-                "coalesce(m.COD_AREA_ABRN, -1), coalesce(a.des_area_abrn, '')");
-    q.bind(":first", Dialect::wallClock(first, QTime(0, 0)));
-    q.bind(":next", Dialect::wallClock(first.addMonths(1), QTime(0, 0)));
+    return {{":first", Dialect::wallClock(first, QTime(0, 0))},
+            {":next", Dialect::wallClock(first.addMonths(1), QTime(0, 0))}};
+}
+
+QList<MonthlySummary::Row> MonthlySummary::rows(TdtmPrincipal &module, const QDate &day)
+{
+    Statement q(module.orva(), statement());
+    for (const auto &[placeholder, value] : bounds(day))
+        q.bind(placeholder, value);
     q.exec();
     QList<Row> list;
     while (q.next()) {

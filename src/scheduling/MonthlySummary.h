@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <utility>
 
 class TdtmPrincipal;
 
@@ -27,6 +28,10 @@ struct Row {
 
 // The rows of the month of `day`, by unit name, unit, time and area. Throws DbError.
 QList<Row> rows(TdtmPrincipal &module, const QDate &day);
+// The statement rows() runs and the values it binds for the month of `day`:
+// what a benchmark runs on the engine alone.
+QString statement();
+QList<std::pair<QString, QVariant>> bounds(const QDate &day);
 // "Março de 2026"
 QString monthAndYear(const QDate &day);
 QString text(const QList<Row> &rows);

@@ -309,7 +309,7 @@ void TfrmMapaDisponibilidade::listDay()
     const bool hasRows = listed && m_slots->totalCount() > 0;
     if (hasRows) {
         m_panel->setText(" Total de registro: " + QString::number(m_slots->totalCount()));
-        m_grid->resizeColumnsToContents();
+        ReadOnlyGrid::fitColumns(m_grid);
     } else {
         m_panel->setText(QStringLiteral("Nenhum registro que atende aos critérios informados foi encontrado!"));
         clearEntry();

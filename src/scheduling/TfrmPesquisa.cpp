@@ -86,7 +86,7 @@ void TfrmPesquisa::search()
     q.bound = {{":typed", byNumber ? m_text->text() : "%" + m_text->text().toUpper() + "%"}};
     q.key = {"Id_Proprietario"};
     if (UserAction::run([&] { m_owners->open(q, 0); }) && m_owners->rowCount() > 0)
-        m_grid->resizeColumnsToContents();
+        ReadOnlyGrid::fitColumns(m_grid);
 }
 
 void TfrmPesquisa::choose()

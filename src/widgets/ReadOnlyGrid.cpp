@@ -49,7 +49,7 @@ void ReadOnlyGrid::fitColumns(QTableView *grid)
 {
     const int columns = grid->model() ? grid->model()->columnCount() : 0;
     // Measured on the rows in view: a long list costs no more than a short one.
-    grid->verticalHeader()->setResizeContentsPrecision(0);
+    grid->horizontalHeader()->setResizeContentsPrecision(0);
     for (int column = 0; column + 1 < columns; ++column)
         grid->resizeColumnToContents(column);
 }

@@ -1,3 +1,5 @@
+#include "FileBytes.h"
+#include "OgrReadBack.h"
 #include "TestDatabase.h"
 
 #include "data/Dialect.h"
@@ -12,8 +14,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,19 +43,6 @@ QJsonObject readBack(const QString &path)
     return QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
 }
 
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 QStringList filesIn(const QTemporaryDir &dir)
 {
     return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
@@ -70,9 +62,11 @@ private slots:
 
     void fieldNames_data();
     void fieldNames();
+    void encodesEveryCharacterAsTheCodecDoes();
     void pathGetsExtension();
     void writesFieldsValuesAndHeader();
     void replacesTheOldTable();
+    void keepsThePermissionsOfAnOrdinaryFile();
     void failureOrCancelKeepsTheOldTable();
     void copiesStatementRows();
     void shortOrCancelledCopyKeepsTheOldTable();
@@ -124,6 +118,25 @@ void TstDbfWriter::fieldNames()
     QFETCH(QStringList, columns);
     QFETCH(QStringList, names);
     QCOMPARE(DbfWriter::fieldNames(columns), names);
+}
+
+// Every 16-bit character gets the codec's byte when it has one of its own,
+// else "?"; a character beyond 16 bits is one "?".
+void TstDbfWriter::encodesEveryCharacterAsTheCodecDoes()
+{
+    QStringDecoder decoder("windows-1252");
+    for (char32_t c = 0; c <= 0xFFFF; ++c) {
+        if (QChar::isSurrogate(c))
+            continue;
+        const QString character = QChar(char16_t(c));
+        QStringEncoder encoder("windows-1252");
+        const QByteArray codec = encoder(character);
+        const bool exact = codec.size() == 1 && QString(decoder(codec)) == character;
+        if (DbfWriter::windows1252(character) != (exact ? codec : QByteArray("?")))
+            QFAIL(qPrintable(QString("U+%1").arg(uint(c), 4, 16, QChar('0'))));
+    }
+    const QString beyond = QString("a") + QChar(0xD83D) + QChar(0xDE00) + "b";
+    QCOMPARE(DbfWriter::windows1252(beyond), QByteArray("a?b"));
 }
 
 void TstDbfWriter::pathGetsExtension()
@@ -185,6 +198,15 @@ void TstDbfWriter::writesFieldsValuesAndHeader()
     QCOMPARE(third[1].toString(), QStringLiteral("0.25"));
     QCOMPARE(third[2].toString(), QStringLiteral("ABCDEF"));
     QCOMPARE(third[4].toString(), QString(255, 'x'));
+
+    // ogrinfo takes language driver 87 for ISO-8859-1: the euro sign is python3-dbf's to check.
+    const OgrReadBack ogr = OgrReadBack::of(path);
+    QVERIFY(ogr.ok);
+    QCOMPARE(ogr.fieldNames(), (QStringList{"ID_ATENDIM", "VALOR", "NOME", "DATA_HORA_", "OBSERVACAO"}));
+    QCOMPARE(ogr.featureCount, qint64(3));
+    QCOMPARE(ogr.records[0]["NOME"], QStringLiteral("AÇÃO"));
+    QCOMPARE(ogr.records[0]["DATA_HORA_"], QStringLiteral("2024-02-29 23:59:59"));
+    QVERIFY(ogr.records[1]["VALOR"].isNull());
 }
 
 void TstDbfWriter::replacesTheOldTable()
@@ -198,6 +220,23 @@ void TstDbfWriter::replacesTheOldTable()
     const QJsonArray records = readBack(path)["records"].toArray();
     QCOMPARE(records, QJsonArray{QJsonArray{"42"}});
     QCOMPARE(filesIn(*m_dir), QStringList{"saida.dbf"});
+}
+
+void TstDbfWriter::keepsThePermissionsOfAnOrdinaryFile()
+{
+    const mode_t previousMask = ::umask(022);
+    const QString fresh = m_dir->filePath("nova.dbf");
+    DbfWriter(fresh, oneNumber).commit();
+    const QString replaced = m_dir->filePath("antiga.dbf");
+    writeFile(replaced, "x");
+    QFile::setPermissions(replaced, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    DbfWriter(replaced, oneNumber).commit();
+    ::umask(previousMask);
+
+    const auto readableByOthers = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    QCOMPARE(QFile::permissions(fresh) & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser), readableByOthers);
+    QCOMPARE(QFile::permissions(replaced) & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
 }
 
 void TstDbfWriter::failureOrCancelKeepsTheOldTable()
