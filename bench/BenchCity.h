@@ -5,6 +5,7 @@
 // same statements by itself.
 
 #include "data/DatabaseSetup.h"
+#include "data/ServerClock.h"
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
 #include "schema/DemoData.h"
@@ -93,6 +94,16 @@ inline City fromArguments(const QStringList &args, qint64 defaultOwners)
     city.settings = settingsFrom(args, city.owners);
     city.module = open(city.settings, city.owners);
     return city;
+}
+
+// A weekday a month back: its appointments are mostly attended and its slots
+// mostly booked.
+inline QDate busyWeekday(TdtmPrincipal &module)
+{
+    QDate day = ServerClock::now(module.orva()).date().addDays(-30);
+    while (day.dayOfWeek() > 5)
+        day = day.addDays(-1);
+    return day;
 }
 
 // The median of a few runs, in milliseconds.

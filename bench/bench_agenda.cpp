@@ -9,7 +9,6 @@
 // A city without appointments (generated before they were) gets them first.
 #include "BenchCity.h"
 
-#include "data/ServerClock.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportRunner.h"
 #include "scheduling/AgendaList.h"
@@ -31,15 +30,6 @@ namespace {
 
 using BenchCity::medianMs;
 using Bound = QList<std::pair<QString, QVariant>>;
-
-// A weekday a month back, busy with appointments.
-QDate benchDay(TdtmPrincipal &module)
-{
-    QDate day = ServerClock::now(module.orva()).date().addDays(-30);
-    while (day.dayOfWeek() > 5)
-        day = day.addDays(-1);
-    return day;
-}
 
 QString weekStatement(bool oneUnit)
 {
@@ -156,7 +146,7 @@ int main(int argc, char **argv)
     const qint64 appointments = Statement(module.orva(), "SELECT count(*) FROM atendimento").scalar().toLongLong();
     std::printf("Cidade de %lld proprietários e %lld atendimentos (%s)\n", static_cast<long long>(city.owners),
                 static_cast<long long>(appointments), qPrintable(ConnectionSettings::engineName(city.settings.engine)));
-    const QDate day = benchDay(module);
+    const QDate day = BenchCity::busyWeekday(module);
     for (int unit : {0, 2}) {
         benchRefresh(module, day, unit, AgendaFilter::Period::Day, "Dia");
         benchRefresh(module, day, unit, AgendaFilter::Period::Month, "Mês");

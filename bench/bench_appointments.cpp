@@ -10,7 +10,6 @@
 
 #include "data/Dialect.h"
 #include "data/RecordSet.h"
-#include "data/ServerClock.h"
 #include "scheduling/AppointmentDaySummary.h"
 #include "scheduling/AppointmentItemsTab.h"
 #include "scheduling/AppointmentPrescriptionsTab.h"
@@ -25,15 +24,6 @@ namespace {
 
 using BenchCity::medianMs;
 using Bound = QList<std::pair<QString, QVariant>>;
-
-// A weekday a month back: its appointments are mostly attended.
-QDate benchDay(TdtmPrincipal &module)
-{
-    QDate day = ServerClock::now(module.orva()).date().addDays(-30);
-    while (day.dayOfWeek() > 5)
-        day = day.addDays(-1);
-    return day;
-}
 
 Bound dayBound(const QDate &day)
 {
@@ -120,7 +110,7 @@ int main(int argc, char **argv)
     const qint64 appointments = Statement(module.orva(), "SELECT count(*) FROM atendimento").scalar().toLongLong();
     std::printf("Cidade de %lld proprietários e %lld atendimentos (%s)\n", static_cast<long long>(owners),
                 static_cast<long long>(appointments), qPrintable(ConnectionSettings::engineName(settings.engine)));
-    const QDate day = benchDay(module);
+    const QDate day = BenchCity::busyWeekday(module);
     benchRefresh(module, day);
     benchOwnerSearch(module, QString());
     benchOwnerSearch(module, "MARIA S");

@@ -39,15 +39,6 @@ void ensureSlots(TdtmPrincipal &module, qint64 wanted)
     });
 }
 
-// A weekday a month back: its slots are mostly booked.
-QDate dayToList(TdtmPrincipal &module)
-{
-    QDate day = ServerClock::now(module.orva()).date().addDays(-30);
-    while (day.dayOfWeek() > 5)
-        day = day.addDays(-1);
-    return day;
-}
-
 void benchDaySlots(TdtmPrincipal &module, const QDate &day)
 {
     TfrmMapaDisponibilidade window(module);
@@ -119,7 +110,7 @@ int main(int argc, char **argv)
         Statement(module.orva(), "SELECT count(*) FROM Mapa_disponibilidade_agenda").scalar().toLongLong();
     std::printf("Cidade de %lld proprietários e %lld vagas no mapa (%s)\n", static_cast<long long>(city.owners),
                 static_cast<long long>(mapRows), qPrintable(ConnectionSettings::engineName(city.settings.engine)));
-    benchDaySlots(module, dayToList(module));
+    benchDaySlots(module, BenchCity::busyWeekday(module));
     benchMonthlySummary(module);
     benchOwnerSearch(module, "MARIA S");
     benchOwnerSearch(module, "SOUZA");
