@@ -26,7 +26,9 @@ bool DbfExport::run(Connection &connection, const ExportQuery &query, const QLis
                     const QString &path, QWidget *parent)
 {
     ReadSnapshot snapshot(connection);
-    const QString countSql = QStringLiteral("select count(*) from (%1) counted").arg(query.sql);
+    const QString countSql = query.countSql.isEmpty()
+                                 ? QStringLiteral("select count(*) from (%1) counted").arg(query.sql)
+                                 : query.countSql;
     const qint64 total = prepared(connection, countSql, query).scalar().toLongLong();
 
     QProgressDialog progress(QStringLiteral("Exportando registros..."), QStringLiteral("Cancelar"), 0,

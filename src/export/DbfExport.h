@@ -14,6 +14,9 @@ class QWidget;
 struct ExportQuery {
     QString sql;
     QList<std::pair<QString, QVariant>> values;
+    // A cheaper statement giving the number of rows of `sql`, where the caller
+    // knows one (every join a look-up of at most one row); empty: `sql` is counted.
+    QString countSql = {};
 };
 
 namespace DbfExport {

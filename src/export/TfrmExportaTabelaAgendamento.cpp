@@ -50,7 +50,8 @@ const char *const appointmentsStatement =
     " left join pelo h on (d.id_pelo = h.id_pelo) "
     " left join especie i on (d.id_especie = i.id_especie) "
     " left join raca j on (d.id_raca = j.id_raca) "
-    " left join porte l on (d.id_porte = l.id_porte) "
+    " left join porte l on (d.id_porte = l.id_porte) ";
+const char *const periodCondition =
     " where a.Data_Hora_Atendimento >= :dataInicia and a.Data_Hora_Atendimento < :dataFim ";
 
 constexpr int appointmentTimeColumn = 8;
@@ -108,14 +109,17 @@ void TfrmExportaTabelaAgendamento::fillUnits()
 
 ExportQuery TfrmExportaTabelaAgendamento::query() const
 {
-    ExportQuery query{QString::fromLatin1(appointmentsStatement),
-                      {{QStringLiteral(":dataInicia"), Dialect::wallClock(m_from->date(), QTime(0, 0))},
-                       {QStringLiteral(":dataFim"), Dialect::wallClock(m_to->date().addDays(1), QTime(0, 0))}}};
+    QString condition = QString::fromLatin1(periodCondition);
+    QList<std::pair<QString, QVariant>> values{
+        {QStringLiteral(":dataInicia"), Dialect::wallClock(m_from->date(), QTime(0, 0))},
+        {QStringLiteral(":dataFim"), Dialect::wallClock(m_to->date().addDays(1), QTime(0, 0))}};
     if (m_unit->currentIndex() >= 0) {
-        query.sql += QStringLiteral(" and a.id_unidade_Agendada = :unidade");
-        query.values.append({QStringLiteral(":unidade"), m_unit->currentData()});
+        condition += QStringLiteral(" and a.id_unidade_Agendada = :unidade");
+        values.append({QStringLiteral(":unidade"), m_unit->currentData()});
     }
-    return query;
+    // Every join looks up one row at most, so the appointments are the rows.
+    return {QLatin1String(appointmentsStatement) + condition, values,
+            QStringLiteral("select count(*) from atendimento a") + condition};
 }
 
 QList<DbfColumn> TfrmExportaTabelaAgendamento::columns()

@@ -182,7 +182,9 @@ ExportQuery TfrmExportarDados::query() const
     for (int row : tickedEntries())
         columns << QStringLiteral("%1 AS %2").arg(QLatin1String(entries[row].expression),
                                                   QLatin1String(entries[row].exportedAs));
-    return {"SELECT " + columns.join(", ") + QLatin1String(animalsStatement), {}};
+    // Every join looks up one row at most, so the animals are the rows.
+    return {"SELECT " + columns.join(", ") + QLatin1String(animalsStatement), {},
+            QStringLiteral("SELECT count(*) FROM animal")};
 }
 
 QList<DbfColumn> TfrmExportarDados::columns() const
