@@ -58,8 +58,13 @@ QString AgendaFilter::periodWord() const
 
 AgendaFilter::Condition AgendaFilter::condition() const
 {
+    return conditionOver(periodStart(), periodEnd());
+}
+
+AgendaFilter::Condition AgendaFilter::conditionOver(const QDateTime &from, const QDateTime &to) const
+{
     Condition c{QStringLiteral("a.Data_Hora_Atendimento >= :from AND a.Data_Hora_Atendimento < :to"),
-                {{":from", periodStart()}, {":to", periodEnd()}}};
+                {{":from", from}, {":to", to}}};
     if (unit) {
         c.where += QStringLiteral(" AND a.Id_Unidade_Agendada = :unit");
         c.bound.append({":unit", unit});

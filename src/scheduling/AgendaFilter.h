@@ -31,4 +31,6 @@ struct AgendaFilter {
         QList<std::pair<QString, QVariant>> bound;
     };
     Condition condition() const;
+    // The same over another range of the same kind: [from, to).
+    Condition conditionOver(const QDateTime &from, const QDateTime &to) const;
 };

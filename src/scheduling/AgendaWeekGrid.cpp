@@ -152,19 +152,12 @@ std::optional<QDate> AgendaWeek::weekStartHolding(const Connection &connection, 
 
 WeekCounts AgendaWeek::countWeek(const Connection &connection, const AgendaFilter &filter)
 {
-    QString sql = QStringLiteral("SELECT Data_Hora_Atendimento FROM atendimento "
-                                 "WHERE Data_Hora_Atendimento >= :from AND Data_Hora_Atendimento < :to");
-    if (filter.unit)
-        sql += QStringLiteral(" AND Id_Unidade_Agendada = :unit");
-    if (filter.status)
-        sql += QStringLiteral(" AND Id_Atendimento_Status = :status");
-    Statement q(connection, sql + QStringLiteral(" ORDER BY Data_Hora_Atendimento"));
     const QDate sunday = sundayOf(filter.date);
-    q.bind(":from", midnight(sunday)).bind(":to", midnight(sunday.addDays(7)));
-    if (filter.unit)
-        q.bind(":unit", filter.unit);
-    if (filter.status)
-        q.bind(":status", filter.status);
+    const AgendaFilter::Condition condition = filter.conditionOver(midnight(sunday), midnight(sunday.addDays(7)));
+    Statement q(connection, QStringLiteral("SELECT a.Data_Hora_Atendimento FROM atendimento a WHERE ") +
+                                condition.where + QStringLiteral(" ORDER BY a.Data_Hora_Atendimento"));
+    for (const auto &[placeholder, value] : condition.bound)
+        q.bind(placeholder, value);
     q.exec();
     WeekCounts counts;
     while (q.next())
