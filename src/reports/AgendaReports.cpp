@@ -284,7 +284,7 @@ ReportDefinition AgendaReports::monthly(const ReportParameters &p)
         if (p.unit > 0)
             r.parameters.set(":unidade", p.unit);
     } else {
-        r.load = [](TdtmPrincipal &, bool *) { return QList<RowValues>(); };
+        r.load = [](TdtmPrincipal &) { return QList<RowValues>(); };
     }
 
     const double w = r.usableWidth();

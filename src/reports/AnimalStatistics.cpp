@@ -1,6 +1,5 @@
 #include "reports/AnimalStatistics.h"
 
-#include "data/DbError.h"
 #include "data/Dialect.h"
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
@@ -130,18 +129,13 @@ QList<ChartSlice> readSlices(TdtmPrincipal &module, const QString &sql, const Ro
     return slices;
 }
 
-// One record holding each chart's slices; a failure stops at the chart that failed.
-QList<RowValues> readCharts(TdtmPrincipal &module, const RowValues &period, bool *failed)
+// One record holding each chart's slices. Throws DbError when any chart
+// cannot be read: a page with a chart missing would pass for complete.
+QList<RowValues> readCharts(TdtmPrincipal &module, const RowValues &period)
 {
     RowValues charts;
-    for (int i = 0; i < chartQueries().size(); ++i) {
-        try {
-            charts.set(chartColumn(i), QVariant::fromValue(readSlices(module, chartQueries()[i].sql, period)));
-        } catch (const DbError &) {
-            *failed = true;
-            break;
-        }
-    }
+    for (int i = 0; i < chartQueries().size(); ++i)
+        charts.set(chartColumn(i), QVariant::fromValue(readSlices(module, chartQueries()[i].sql, period)));
     return {charts};
 }
 
@@ -262,7 +256,7 @@ ReportDefinition AnimalStatistics::consolidated(const ReportParameters &paramete
     r.failureMessage = "Erro ao tentar abrir o relatório.";
     r.titleBand = ReportLayouts::centredHeading(r);
     const RowValues period = periodBounds(parameters, ":pDataInicial", ":pDataFinal");
-    r.load = [period](TdtmPrincipal &module, bool *failed) { return readCharts(module, period, failed); };
+    r.load = [period](TdtmPrincipal &module) { return readCharts(module, period); };
 
     // Three charts above, the bars (the widest) and the last one below.
     const double w = r.usableWidth();

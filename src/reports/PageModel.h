@@ -65,7 +65,6 @@ struct PageModel : PageFormat {
     QList<QList<PageElement>> pages;
     QList<QStringList> lines;  // one per printed band, its item texts in order
     QHash<int, QList<PageElement>> linePictures;  // the pictures of a band, by its index in lines
-    QString failure;  // shown before the report: some of its data could not be read
 
     int pageCount() const { return int(pages.size()); }
     void append(const LaidOutPage &page);

@@ -130,9 +130,9 @@ struct ReportDefinition {
     QString sql;                   // the master query
     RowValues parameters;
     // Reads the records in place of the master query, for a report drawn from
-    // several queries. It may stop at a failure, keeping what it read: it then
-    // sets `failed`, and the report is shown after its failureMessage.
-    std::function<QList<RowValues>(TdtmPrincipal &, bool *failed)> load;
+    // several queries; any of them failing throws DbError, and the report
+    // fails as a whole.
+    std::function<QList<RowValues>(TdtmPrincipal &)> load;
     QList<ReportTotal> totals;
 
     ReportBand titleBand;

@@ -16,10 +16,7 @@ constexpr int recordsPerCheck = 20;
 ReportLayoutJob::ReportLayoutJob(TdtmPrincipal &module, const ReportDefinition &definition)
     : m_definition(definition), m_pages(ReportGenerator::formatOf(definition))
 {
-    bool failed = false;
-    m_rows = ReportRows::open(module, m_definition, &failed);
-    if (failed)
-        m_loadFailure = m_definition.failureMessage;
+    m_rows = ReportRows::open(module, m_definition);
     m_generator = std::make_unique<ReportGenerator>(m_definition, *m_rows, m_pages);
     m_generator->setModule(&module);
     m_generator->setPrintedAt(ReportRunner::printedAt(module, m_definition));

@@ -21,8 +21,6 @@ public:
     ~ReportLayoutJob() override;
 
     const PageStore &pages() const { return m_pages; }
-    // Its own reading stopped at a failure: the message to show before the report.
-    QString loadFailure() const { return m_loadFailure; }
     int recordsDone() const { return m_generator->recordsDone(); }
     int recordsTotal() const { return m_rows->total(); }
     bool isFinished() const { return m_generator->isFinished(); }
@@ -50,7 +48,6 @@ private:
     void layOutOnTimer();
 
     ReportDefinition m_definition;
-    QString m_loadFailure;
     std::unique_ptr<RowSource> m_rows;
     PageStore m_pages;
     std::unique_ptr<ReportGenerator> m_generator;

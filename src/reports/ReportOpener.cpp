@@ -56,8 +56,6 @@ ReportPreview *ReportOpener::preview(TdtmPrincipal &module, const QString &name,
     }
     if (!layOutFirstPage(*job, parent))
         return nullptr;
-    if (!job->loadFailure().isEmpty())
-        Messages::error(job->loadFailure());
     return new ReportPreview(std::move(job), parent);
 }
 

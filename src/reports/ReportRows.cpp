@@ -61,10 +61,9 @@ bool StatementRows::next(RowValues &row)
     return true;
 }
 
-std::unique_ptr<RowSource> ReportRows::open(TdtmPrincipal &module, const ReportDefinition &definition, bool *failed)
+std::unique_ptr<RowSource> ReportRows::open(TdtmPrincipal &module, const ReportDefinition &definition)
 {
-    *failed = false;
     if (definition.load)
-        return std::make_unique<ListRows>(definition.load(module, failed));
+        return std::make_unique<ListRows>(definition.load(module));
     return std::make_unique<StatementRows>(module, definition);
 }

@@ -35,8 +35,8 @@ private:
 
 namespace ReportRows {
 
-// A report's records: those its own reading gives (setting `failed` as it
-// does), else its statement's, streamed. Throws DbError.
-std::unique_ptr<RowSource> open(TdtmPrincipal &module, const ReportDefinition &definition, bool *failed);
+// A report's records: those its own reading gives, else its statement's,
+// streamed. Throws DbError.
+std::unique_ptr<RowSource> open(TdtmPrincipal &module, const ReportDefinition &definition);
 
 }

@@ -30,14 +30,8 @@ QList<RowValues> ReportRunner::load(TdtmPrincipal &module, const ReportDefinitio
 
 PageModel ReportRunner::run(TdtmPrincipal &module, const ReportDefinition &definition, ReportGenerator::Progress progress)
 {
-    if (!definition.load)
-        return layOut(module, definition, load(module, definition), std::move(progress));
-    bool failed = false;
-    const QList<RowValues> rows = definition.load(module, &failed);
-    PageModel model = layOut(module, definition, rows, std::move(progress));
-    if (failed)
-        model.failure = definition.failureMessage;
-    return model;
+    const QList<RowValues> rows = definition.load ? definition.load(module) : load(module, definition);
+    return layOut(module, definition, rows, std::move(progress));
 }
 
 PageModel ReportRunner::layOut(TdtmPrincipal &module, const ReportDefinition &definition, const QList<RowValues> &rows,
@@ -55,8 +49,7 @@ bool ReportRunner::write(TdtmPrincipal &module, const ReportDefinition &definiti
 {
     QString failure;
     try {
-        bool failed = false;  // what its own reading gave is written all the same
-        const std::unique_ptr<RowSource> rows = ReportRows::open(module, definition, &failed);
+        const std::unique_ptr<RowSource> rows = ReportRows::open(module, definition);
         ReportExport::File file(ReportGenerator::formatOf(definition), format, fileName);
         ReportGenerator generator(definition, *rows, file);
         generator.setModule(&module);

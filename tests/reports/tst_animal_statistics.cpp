@@ -4,6 +4,7 @@
 #include "data/Dialect.h"
 #include "data/Statement.h"
 #include "reports/AnimalStatistics.h"
+#include "reports/ReportCatalogue.h"
 #include "reports/ReportExport.h"
 #include "reports/ReportOpener.h"
 #include "reports/ReportPreview.h"
@@ -16,6 +17,7 @@
 #include <QDateEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -172,20 +174,29 @@ private slots:
         }
     }
 
-    void aChartThatCannotBeReadStopsTheRestButThePreviewShowsTheOthers()
+    // A page with a chart missing would pass for the whole period: nothing is
+    // shown and nothing is written.
+    void aChartThatCannotBeReadFailsTheWholeReport()
     {
         addAnimal(1, 1, 1, "985", "NAO");
         QVERIFY(QSqlQuery(db->orva().database()).exec("ALTER TABLE ocorrencia RENAME TO ocorrencia_guardada"));
+        const ReportParameters period{0, periodStart, periodEnd};
         Messages::Recorder messages;
-        std::unique_ptr<ReportPreview> preview(
-            ReportOpener::preview(*db, "038", ReportParameters{0, periodStart, periodEnd}));
-        QVERIFY(preview);
+        QCOMPARE(ReportOpener::preview(*db, "038", period), nullptr);
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown().first().kind, Messages::Kind::Error);
         QCOMPARE(messages.lastText(), QString("Erro ao tentar abrir o relatório."));
-        QCOMPARE(drawingsOn(preview->model().pages.first()), 3);
-        QCOMPARE(linesAfter(preview->model(), chartTitles[2], 1), QList<QStringList>({{"DOMICILIADO", "1", "100%"}}));
-        QVERIFY(!ReportExport::text(preview->model()).contains(chartTitles[3]));
+
+        QTemporaryDir folder;
+        for (const QString name : {"graficos.pdf", "graficos.csv"}) {
+            ReportExport::Format format;
+            QVERIFY(ReportExport::formatOf(name, &format));
+            QString why;
+            QVERIFY(!ReportRunner::write(*db, ReportCatalogue::build("038", period), format, folder.filePath(name), {},
+                                         &why));
+            QCOMPARE(why, QString("Erro ao tentar abrir o relatório."));
+        }
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void theSelectionDialogShowsTheChartsOfItsPeriod()
