@@ -45,15 +45,35 @@ private:
     QFileDevice &m_file;
 };
 
-QString csvField(QString value)
+// A spreadsheet starts a formula at the start of any line of a cell.
+QString withFormulasAsText(const QString &value)
 {
-    if (readsAsFormula(value))
-        value.prepend('\'');
-    if (value.contains(',') || value.contains('"') || value.contains('\n')) {
-        value.replace("\"", "\"\"");
-        return '"' + value + '"';
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QString guarded;
+    qsizetype lineStart = 0;
+    for (QRegularExpressionMatchIterator breaks = lineBreak.globalMatch(value);;) {
+        const QRegularExpressionMatch next = breaks.hasNext() ? breaks.next() : QRegularExpressionMatch();
+        const qsizetype lineEnd = next.hasMatch() ? next.capturedStart() : value.size();
+        const QString line = value.mid(lineStart, lineEnd - lineStart);
+        if (readsAsFormula(line))
+            guarded += '\'';
+        guarded += line;
+        if (!next.hasMatch())
+            return guarded;
+        guarded += next.captured();
+        lineStart = next.capturedEnd();
     }
-    return value;
+}
+
+// RFC 4180: a cell holding a quote, the separator or a line break is quoted.
+QString csvField(const QString &value)
+{
+    static const QRegularExpression needsQuotes(QStringLiteral("[\",\r\n]"));
+    QString field = withFormulasAsText(value);
+    if (!field.contains(needsQuotes))
+        return field;
+    field.replace("\"", "\"\"");
+    return '"' + field + '"';
 }
 
 // A vector picture is carried as an image at print resolution.

@@ -203,7 +203,7 @@ private slots:
         QVERIFY(ReportExport::save(model, ReportExport::Format::Pdf, dir.filePath("x.pdf")));
     }
 
-    void csvKeepsWhatReadsAsAFormulaAsText_data()
+    void csvKeepsEachCellWholeAndWhatReadsAsAFormulaAsText_data()
     {
         QTest::addColumn<QString>("cell");
         QTest::addColumn<QString>("written");
@@ -217,15 +217,26 @@ private slots:
         QTest::newRow("quoted as well") << "=HYPERLINK(\"x\",\"y\")" << "\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\"";
         QTest::newRow("inside the text") << "JOÃO = MARIA" << "JOÃO = MARIA";
         QTest::newRow("spaced dash") << " - " << " - ";
+        QTest::newRow("line feed") << "RUA A\nFUNDOS" << "\"RUA A\nFUNDOS\"";
+        QTest::newRow("carriage return") << "RUA A\rFUNDOS" << "\"RUA A\rFUNDOS\"";
+        QTest::newRow("formula on a second line") << "OBS\n=1+1" << "\"OBS\n'=1+1\"";
+        QTest::newRow("formula after CR LF") << "OBS\r\n@SUM(A1)\r\n-5" << "\"OBS\r\n'@SUM(A1)\r\n-5\"";
+        QTest::newRow("formula after CR") << "=A\r+B" << "\"'=A\r'+B\"";
     }
 
-    void csvKeepsWhatReadsAsAFormulaAsText()
+    // The preview's "Salvar" writes the same cells as the report written without it.
+    void csvKeepsEachCellWholeAndWhatReadsAsAFormulaAsText()
     {
         QFETCH(QString, cell);
         QFETCH(QString, written);
         PageModel model;
         model.lines = {{"1", cell}};
+        model.pages = {{}};
         QCOMPARE(ReportExport::csv(model), "1," + written + "\n");
+        QTemporaryDir dir;
+        ReportPreview preview(model);
+        QVERIFY(preview.saveAs(dir.filePath("lista.csv")));
+        QCOMPARE(QString::fromUtf8(contentOf(dir.filePath("lista.csv"))), "1," + written + "\n");
     }
 
     void aFailedWriteKeepsThePreviousFileAndLeavesNoPartialOne_data()
