@@ -1,6 +1,7 @@
 #include "export/DbfWriter.h"
 
 #include "data/Statement.h"
+#include "export/FileTarget.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -144,8 +145,12 @@ DbfWriter::Field DbfWriter::fieldFor(const ColumnDef &type)
 DbfWriter::DbfWriter(const QString &path, const QList<DbfColumn> &columns)
     : m_path(withExtension(path))
 {
-    const QFileInfo target(m_path);
-    if (target.isDir() || !target.dir().exists())
+    QString refused;
+    m_target = FileTarget::resolve(m_path, &refused);
+    if (m_target.isEmpty())
+        throw DbfError(refused);
+    const QFileInfo target(m_target);
+    if (!target.dir().exists())
         throw DbfError(QStringLiteral("Não foi possível criar o arquivo %1.").arg(QDir::toNativeSeparators(m_path)));
     // The name is only reserved here; the library makes the file again.
     QTemporaryFile reserved(target.dir().filePath(QStringLiteral(".%1.XXXXXX.dbf").arg(target.completeBaseName())));
@@ -268,7 +273,7 @@ void DbfWriter::commit()
         throw DbfError(failure);
     }
     std::error_code error;
-    std::filesystem::rename(QFile::encodeName(m_temporary).toStdString(), QFile::encodeName(m_path).toStdString(),
+    std::filesystem::rename(QFile::encodeName(m_temporary).toStdString(), QFile::encodeName(m_target).toStdString(),
                             error);
     if (error) {
         discard();

@@ -51,7 +51,8 @@ public:
 // Writes one dBase III table (version byte 0x03, language driver 87, text in
 // Windows-1252) row by row under a temporary name beside the chosen path, and
 // puts it in place of the old file only when commit() succeeds. Destroyed
-// without a commit, it leaves nothing behind.
+// without a commit, it leaves nothing behind. The path is a target as
+// FileTarget takes it.
 //
 // Fields: integer N(11,0); numeric(p,s) N(p+2,s); varchar(n) C(n); text
 // C(255); date-time C(19) "yyyy-MM-dd HH:mm:ss". A null is blank.
@@ -93,6 +94,7 @@ private:
     qint64 expectedSize() const;
 
     QString m_path;
+    QString m_target;  // the file that m_path names, through its links
     QString m_temporary;
     void *m_handle = nullptr;
     QList<Field> m_fields;

@@ -3,6 +3,7 @@
 #include "data/Dialect.h"
 #include "data/SchemaDefinition.h"
 #include "export/DbfWriter.h"
+#include "export/FileTarget.h"
 #include "widgets/RecordSetModel.h"
 
 #include <QSaveFile>
@@ -245,6 +246,10 @@ bool ExtractionTable::writeDictionary(const QString &path)
     QByteArray text;
     for (const QString &line : dictionaryLines())
         text += DbfWriter::windows1252(line) + "\r\n";
-    QSaveFile file(path);
+    QString refused;
+    const QString target = FileTarget::resolve(path, &refused);
+    if (target.isEmpty())
+        return false;
+    QSaveFile file(target);
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
 }

@@ -45,8 +45,8 @@ QStringList dictionaryLines();
 // "saida.txt".
 QString dictionaryPath(const QString &chosenPath);
 // Writes the dictionary in Windows-1252, each line ended by CR LF, in place of
-// the file there only once it is complete. False, with nothing changed, when
-// it cannot be written.
+// the file there (a target as FileTarget takes it) only once it is complete.
+// False, with nothing changed, when it cannot be written.
 bool writeDictionary(const QString &path);
 
 }

@@ -1,5 +1,6 @@
 #include "reports/ReportExport.h"
 
+#include "export/FileTarget.h"
 #include "reports/PageRenderer.h"
 
 #include <QBuffer>
@@ -235,12 +236,16 @@ bool ReportExport::write(const PageModel &model, Format format, QIODevice &devic
 // commit would not see a buffer that never reached the disk. Without a commit
 // the file beside the named one goes away with `m_file`.
 ReportExport::File::File(const PageFormat &report, Format format, const QString &fileName)
-    : m_fileName(fileName), m_file(fileName)
+    : m_fileName(fileName)
 {
     if (format != Format::Pdf && !report.exportsText) {
         m_failure = QStringLiteral("Este relatório só é gravado como PDF.");
         return;
     }
+    const QString target = FileTarget::resolve(fileName, &m_failure);
+    if (target.isEmpty())
+        return;
+    m_file.setFileName(target);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         fail();
         return;

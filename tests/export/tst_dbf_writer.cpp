@@ -66,6 +66,7 @@ private slots:
     void pathGetsExtension();
     void writesFieldsValuesAndHeader();
     void replacesTheOldTable();
+    void replacesOnlyARegularFileFollowingLinks();
     void keepsThePermissionsOfAnOrdinaryFile();
     void failureOrCancelKeepsTheOldTable();
     void copiesStatementRows();
@@ -220,6 +221,44 @@ void TstDbfWriter::replacesTheOldTable()
     const QJsonArray records = readBack(path)["records"].toArray();
     QCOMPARE(records, QJsonArray{QJsonArray{"42"}});
     QCOMPARE(filesIn(*m_dir), QStringList{"saida.dbf"});
+}
+
+// A link keeps leading to the table, which takes its file's place; a FIFO or
+// a folder is never replaced.
+void TstDbfWriter::replacesOnlyARegularFileFollowingLinks()
+{
+    QDir(m_dir->path()).mkdir("tabelas");
+    const QString table = m_dir->filePath("tabelas/saida.dbf");
+    writeFile(table, "old table");
+    const QString link = m_dir->filePath("atalho.dbf");
+    QVERIFY(QFile::link(table, link));
+    {
+        DbfWriter writer(link, oneNumber);
+        writer.append({42});
+        writer.commit();
+    }
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readBack(table)["records"].toArray(), QJsonArray{QJsonArray{"42"}});
+    QCOMPARE(QDir(m_dir->filePath("tabelas")).entryList(QDir::Files | QDir::Hidden), QStringList{"saida.dbf"});
+
+    const QString fifo = m_dir->filePath("fila.dbf");
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString fifoLink = m_dir->filePath("atalho-fila.dbf");
+    QVERIFY(QFile::link(fifo, fifoLink));
+    QDir(m_dir->path()).mkdir("pasta.dbf");
+    for (const QString &refused : {fifo, fifoLink, m_dir->filePath("pasta.dbf")}) {
+        try {
+            DbfWriter writer(refused, oneNumber);
+            writer.commit();
+            QFAIL(qPrintable(refused + " was replaced"));
+        } catch (const DbfError &e) {
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(refused)), qPrintable(e.message()));
+        }
+    }
+    struct stat status;
+    QVERIFY(stat(QFile::encodeName(fifo).constData(), &status) == 0 && S_ISFIFO(status.st_mode));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList({"atalho-fila.dbf", "atalho.dbf", "fila.dbf", "pasta.dbf", "tabelas"}));
 }
 
 void TstDbfWriter::keepsThePermissionsOfAnOrdinaryFile()

@@ -17,6 +17,7 @@
 #include <QtTest>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -268,6 +269,40 @@ private slots:
 
         QVERIFY(ReportExport::save(twoPages(), format, target));
         QVERIFY(contentOf(target).size() > 1024);
+    }
+
+    // A link leads to the file it names, which the report replaces whole; a
+    // folder or a FIFO, named or linked to, is refused and stays as it was.
+    void aReportReplacesOnlyARegularFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("relatorios") && QDir(dir.path()).mkdir("pasta.csv"));
+        const QString file = dir.filePath("relatorios/lista.csv");
+        QFile previous(file);
+        QVERIFY(previous.open(QIODevice::WriteOnly) && previous.write("anterior") == 8);
+        previous.close();
+        const QString link = dir.filePath("atalho.csv");
+        QVERIFY(QFile::link(file, link));
+        QVERIFY(ReportExport::save(twoPages(), ReportExport::Format::Csv, link));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QString::fromUtf8(contentOf(file)), ReportExport::csv(twoPages()));
+
+        const QString fifo = dir.filePath("fila.csv");
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString fifoLink = dir.filePath("atalho-fila.pdf");
+        QVERIFY(QFile::link(fifo, fifoLink));
+        for (const QString &target : {fifo, fifoLink, dir.filePath("pasta.csv")}) {
+            ReportExport::Format format;
+            QVERIFY(ReportExport::formatOf(target, &format));
+            QString why;
+            QVERIFY2(!ReportExport::save(twoPages(), format, target, &why), qPrintable(target));
+            QVERIFY2(why.contains(target), qPrintable(why));
+        }
+        struct stat status;
+        QVERIFY(stat(QFile::encodeName(fifo).constData(), &status) == 0 && S_ISFIFO(status.st_mode));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList({"atalho-fila.pdf", "atalho.csv", "fila.csv", "pasta.csv", "relatorios"}));
+        QCOMPARE(QDir(dir.filePath("relatorios")).entryList(QDir::Files | QDir::Hidden), QStringList{"lista.csv"});
     }
 
     void thePreviewTellsOfAFailedSaveAsAnError()
