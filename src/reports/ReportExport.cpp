@@ -232,9 +232,9 @@ bool ReportExport::write(const PageModel &model, Format format, QIODevice &devic
     return pages->finish() && written;
 }
 
-// Unbuffered, so that every failed write shows at once with its reason: the
-// commit would not see a buffer that never reached the disk. Without a commit
-// the file beside the named one goes away with `m_file`.
+// Buffered; the last of the buffer is written and checked before the commit,
+// which would not see it fail. Without a commit the file beside the named one
+// goes away with `m_file`.
 ReportExport::File::File(const PageFormat &report, Format format, const QString &fileName)
     : m_fileName(fileName)
 {
@@ -246,7 +246,7 @@ ReportExport::File::File(const PageFormat &report, Format format, const QString 
     if (target.isEmpty())
         return;
     m_file.setFileName(target);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    if (!m_file.open(QIODevice::WriteOnly)) {
         fail();
         return;
     }
@@ -278,8 +278,9 @@ bool ReportExport::File::finish()
 {
     if (!m_writer)
         return false;
-    const bool written = m_writer->finish() && m_file.error() == QFileDevice::NoError;
+    const bool finished = m_writer->finish();
     m_writer.reset();
+    const bool written = finished && m_file.flush() && m_file.error() == QFileDevice::NoError;
     return (written && m_file.commit()) || fail();
 }
 
