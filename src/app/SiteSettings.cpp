@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr qint64 largestFile = 64 * 1024;
+
 const QMap<QString, QStringList> knownKeys = {
     {"database", {"engine", "folder", "host", "port", "name", "user", "password", "time_zone"}},
     {"mail", {"relay", "port", "identity", "password", "mailbox", "picture"}},
@@ -65,11 +67,16 @@ bool SettingsFile::read()
     QFile file(m_path);
     if (!file.exists())
         return refuse(QString("Arquivo de configuração não encontrado: %1.").arg(m_path));
+    // A FIFO would wait for ever and a device never end.
+    if (!QFileInfo(m_path).isFile())
+        return refuse(QString("O arquivo de configuração %1 não é um arquivo comum.").arg(m_path));
     if (!file.open(QIODevice::ReadOnly))
         return refuse(QString("Não foi possível ler o arquivo de configuração %1: %2.").arg(m_path, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.read(largestFile + 1);
     if (file.error() != QFileDevice::NoError)
         return refuse(QString("Não foi possível ler o arquivo de configuração %1: %2.").arg(m_path, file.errorString()));
+    if (bytes.size() > largestFile)
+        return refuse(QString("O arquivo de configuração %1 passa de %2 KiB.").arg(m_path).arg(largestFile / 1024));
 
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString content = utf8(bytes);

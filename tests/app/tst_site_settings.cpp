@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 class TestSiteSettings : public QObject
 {
@@ -74,6 +75,27 @@ private slots:
         };
         for (const auto &[named, settings] : cases)
             QVERIFY2(settings.problem.contains(named), qPrintable(named + ": " + settings.problem));
+    }
+
+    // A FIFO would keep the start waiting for ever, and a device or a huge
+    // file would fill the memory.
+    void onlyARegularFileOfAtMost64KiBIsRead()
+    {
+        const QString fifo = scratch.filePath("fila.ini");
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString zeros = scratch.filePath("zeros.ini");
+        QVERIFY(QFile::link("/dev/zero", zeros));
+        const QByteArray comments = QByteArray("; ").append(QByteArray(100, 'x')).append('\n').repeated(700);
+        const QString huge = write("grande.ini", "[database]\n" + comments);
+        const QString largest = write("maior.ini", "[database]\n" + comments.left(64 * 1024 - 11));
+        for (const auto &[file, refusal] : {std::pair{fifo, "não é um arquivo comum"},
+                                           std::pair{zeros, "não é um arquivo comum"},
+                                           std::pair{huge, "passa de 64 KiB"}}) {
+            const SiteSettings s = SiteSettings::fromArguments({"orvalume", "--settings", file});
+            QVERIFY2(s.problem.contains(file) && s.problem.contains(refusal), qPrintable(s.problem));
+        }
+        const SiteSettings s = SiteSettings::load(largest);
+        QVERIFY2(s.problem.isEmpty(), qPrintable(s.problem));
     }
 
     void valuesAreReadAsWritten()
