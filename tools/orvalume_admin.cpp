@@ -335,7 +335,8 @@ int createDatabase(TdtmPrincipal &module, const Options &options)
     InitialLogins logins;
     if (!initialLogins(module, options, &logins))
         return BadArguments;
-    out() << "Versão do esquema: " << DatabaseSetup::upgrade(module, logins) << "\n";
+    const int version = DatabaseSetup::upgrade(module, logins);
+    out() << "Versão do esquema: " << version << "\n";
     return Ok;
 }
 
@@ -401,6 +402,11 @@ int run(const Options &options)
     }
     TdtmPrincipal module(c, "#admin");
     if (!module.open()) {
+        // The embedded engine's files are on this machine: no server to reach.
+        if (c.engine == Engine::Sqlite) {
+            err() << "Não foi possível abrir o banco de dados em " << c.folder << ": " << module.errorText() << "\n";
+            return Failed;
+        }
         err() << "Falha na conexão com o banco de dados: " << module.errorText() << "\n";
         return Unreachable;
     }

@@ -35,10 +35,18 @@ class TestAdmin : public QObject
     Q_OBJECT
     QTemporaryDir home;
 
-    Result admin(const QStringList &arguments)
+    // Files written may grow to `fileSizeLimit` bytes, as on a disk that fills up.
+    Result admin(const QStringList &arguments, rlim_t fileSizeLimit = RLIM_INFINITY)
     {
         QProcess process;
         process.setProcessEnvironment(environment(home.filePath("data")));
+        if (fileSizeLimit != RLIM_INFINITY) {
+            process.setChildProcessModifier([fileSizeLimit] {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit full{fileSizeLimit, RLIM_INFINITY};
+                setrlimit(RLIMIT_FSIZE, &full);
+            });
+        }
         process.start(ORVALUME_ADMIN, arguments);
         process.waitForFinished(120000);
         return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError())};
@@ -358,6 +366,35 @@ private slots:
         const Result written = admin(target("relatorio") << "report" << "049" << "--out" << output);
         QVERIFY2(written.exitCode == 0, qPrintable(written.output));
         QVERIFY(QFileInfo(output).size() > 40 * 1024);
+    }
+
+    // The embedded engine's files are on this machine: a full disk or a
+    // damaged file is no unreachable server. The tool fails with the engine's
+    // reason, and prints nothing that reads as done.
+    void localFailuresFailWithTheEnginesReason()
+    {
+        if (TestDatabase::engine() != Engine::Sqlite)
+            return;  // a server's disk and files are the server's own
+        const auto failsWith = [](const Result &result, const QString &reason) {
+            QVERIFY2(result.exitCode == 1 && result.output.contains(reason)
+                         && !result.output.contains("Versão do esquema") && !result.output.contains("carregados"),
+                     qPrintable(QString::number(result.exitCode) + ": " + result.output));
+        };
+        constexpr rlim_t fullDisk = 40 * 1024;  // room for the shared memory file (32 KiB) alone
+        const QString diskFull = QStringLiteral("disk I/O error");  // SQLite's word for a refused write
+        failsWith(admin(target("cheio") << "create", fullDisk), diskFull);
+
+        QVERIFY(admin(target("cheio2") << "create").exitCode == 0);
+        failsWith(admin(target("cheio2") << "demo", fullDisk), diskFull);
+        failsWith(admin(target("cheio2") << "demo", 1024), diskFull);  // not even room to open it
+
+        QVERIFY(admin(target("avariado") << "create").exitCode == 0);
+        QFile damaged(home.filePath("avariado/orva.db"));
+        QVERIFY(damaged.open(QIODevice::ReadWrite));
+        QVERIFY(damaged.write(QByteArray(4096, 'x')) == 4096);
+        damaged.close();
+        for (const QString command : {"version", "create", "demo"})
+            failsWith(admin(target("avariado") << command), "file is not a database");
     }
 
     // A generated city goes only beside the demo, the same rows for the same
