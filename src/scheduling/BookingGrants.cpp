@@ -45,12 +45,12 @@ QStringList identity(TdtmPrincipal &module, const QString &code, const QString &
     if (!code.isEmpty())
         sql += " AND Id_Proprietario = :code";
     if (!name.isEmpty())
-        sql += " AND Nome LIKE :name";
+        sql += " AND " + module.dialect().prefixMatch("Nome", ":name");
     Statement q(module.orva(), sql + " ORDER BY Id_Proprietario LIMIT 2");
     if (!code.isEmpty())
         q.bind(":code", code.toLongLong());
     if (!name.isEmpty())
-        q.bind(":name", "%" + name + "%");
+        q.bind(":name", "%" + Dialect::prefixPattern(name));
     q.exec();
     QList<QStringList> owners;
     while (q.next()) {

@@ -1,5 +1,6 @@
 #include "scheduling/TfrmPesquisa.h"
 
+#include "data/Dialect.h"
 #include "data/TdtmPrincipal.h"
 #include "widgets/FieldRows.h"
 #include "widgets/Messages.h"
@@ -82,8 +83,8 @@ void TfrmPesquisa::search()
                "Id_Proprietario AS chave";
     q.from = "proprietario";
     const bool byNumber = m_option->currentText() == byTaxNumber;
-    q.where = byNumber ? "Num_CPF_CNPJ = :typed" : "Nome LIKE :typed";
-    q.bound = {{":typed", byNumber ? m_text->text() : "%" + m_text->text().toUpper() + "%"}};
+    q.where = byNumber ? "Num_CPF_CNPJ = :typed" : m_module.dialect().prefixMatch("Nome", ":typed");
+    q.bound = {{":typed", byNumber ? m_text->text() : "%" + Dialect::prefixPattern(m_text->text().toUpper())}};
     q.key = {"Id_Proprietario"};
     if (UserAction::run([&] { m_owners->open(q, 0); }) && m_owners->rowCount() > 0)
         ReadOnlyGrid::fitColumns(m_grid);
