@@ -67,14 +67,17 @@ inline std::unique_ptr<TdtmPrincipal> open(const ConnectionSettings &settings, q
 }
 
 // Adds appointments to the city's animals while the appointment table holds
-// fewer than `wanted` (a city generated before they were).
+// fewer than `wanted` (a city generated before they were), telling only of
+// what it adds: a city generated with its appointments gets none.
 inline void ensureAppointments(TdtmPrincipal &module, qint64 wanted)
 {
     if (Statement(module.orva(), "SELECT count(*) FROM atendimento").scalar().toLongLong() >= wanted)
         return;
-    std::printf("Gerando atendimentos até %lld...\n", static_cast<long long>(wanted));
-    GeneratedCity::addAppointments(module, wanted, {}, [](const GeneratedCity::Totals &written, const auto &) {
-        std::printf("  %lld\n", static_cast<long long>(written.appointments));
+    GeneratedCity::addAppointments(module, wanted, {}, [wanted](const GeneratedCity::Totals &written, const auto &) {
+        if (written.appointments == 0)
+            return;
+        std::printf("Atendimentos gerados: %lld (até %lld no total)\n", static_cast<long long>(written.appointments),
+                    static_cast<long long>(wanted));
         std::fflush(stdout);
     });
 }
