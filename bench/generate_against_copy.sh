@@ -17,7 +17,11 @@ copied=orva_bench_copied
 export ORVALUME_DB_PASSWORD="${PGPASSWORD:-}"
 printf 'ADMIN\n' >"$work/admin-password"
 
-psql_to() { psql -X -q -v ON_ERROR_STOP=1 -h "$host" -p "$port" -U "$user" -d "$1" "$@"; }
+psql_to() {
+    db=$1
+    shift
+    psql -X -q -v ON_ERROR_STOP=1 -h "$host" -p "$port" -U "$user" -d "$db" "$@"
+}
 server() {
     db=$1
     shift
@@ -47,19 +51,23 @@ generate_seconds=$(seconds_since "$start")
 rows=0
 for t in $tables; do
     before=$(cat "$work/$t.before")
-    psql_to $generated -c "\\copy (SELECT * FROM orva.$t ORDER BY ctid OFFSET $before) TO '$work/$t.csv' CSV"
+    psql_to $generated -At -c "SELECT string_agg(column_name, ', ' ORDER BY ordinal_position)
+        FROM information_schema.columns WHERE table_schema = 'orva' AND table_name = '$t'
+        AND is_generated = 'NEVER'" >"$work/$t.columns"
+    columns=$(cat "$work/$t.columns")
+    psql_to $generated -c "\\copy (SELECT $columns FROM orva.$t ORDER BY ctid OFFSET $before) TO '$work/$t.csv' CSV"
     rows=$((rows + $(wc -l <"$work/$t.csv")))
 done
 
 start=$(date +%s.%N)
 {
     echo "BEGIN;"
-    for t in $tables; do echo "\\copy orva.$t FROM '$work/$t.csv' CSV"; done
+    for t in $tables; do printf '\\copy orva.%s (%s) FROM %s CSV\n' "$t" "$(cat "$work/$t.columns")" "'$work/$t.csv'"; done
     echo "COMMIT;"
 } | psql_to $copied -f - >/dev/null
 copy_seconds=$(seconds_since "$start")
 
-echo "proprietários: $owners, linhas: $rows"
-echo "generate: $generate_seconds s, $(per_second "$rows" "$generate_seconds") linhas/s"
-echo "\\copy:    $copy_seconds s, $(per_second "$rows" "$copy_seconds") linhas/s"
-echo "razão generate/\\copy: $(awk -v g="$generate_seconds" -v c="$copy_seconds" 'BEGIN { printf "%.2f", g / c }')"
+printf '%s\n' "proprietários: $owners, linhas: $rows" \
+    "generate: $generate_seconds s, $(per_second "$rows" "$generate_seconds") linhas/s" \
+    "\\copy: $copy_seconds s, $(per_second "$rows" "$copy_seconds") linhas/s" \
+    "generate / \\copy: $(awk -v g="$generate_seconds" -v c="$copy_seconds" 'BEGIN { printf "%.2f", g / c }')"
