@@ -8,7 +8,7 @@ ca-certificates tzdata
 cmake ninja-build g++ pkg-config
 qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
 libqt6opengl6-dev qt6-charts-dev qt6-pdf-dev qt6-translations-l10n
-libgl-dev libcurl4-openssl-dev libshp-dev
+libgl-dev libcurl4-openssl-dev libshp-dev libpq-dev
 fonts-dejavu-core fonts-liberation
 "
 TEST_PACKAGES="

@@ -1,5 +1,6 @@
 #include "data/BulkInsert.h"
 
+#include "data/CopyQueue.h"
 #include "data/SchemaDefinition.h"
 #include "data/Statement.h"
 #include "data/Transaction.h"
@@ -18,6 +19,10 @@ BulkInsert::BulkInsert(Transaction &tx, const QString &table, const QStringList 
         names << c->name;
         m_placeholders << QString(":v%1").arg(m_placeholders.size());
     }
+    if (tx.connection().dialect().copiesRows()) {
+        m_copyPlace = tx.copies().open(m_table.name, names);
+        return;
+    }
     m_statement = std::make_unique<Statement>(tx.connection(), QString("INSERT INTO %1 (%2) VALUES (%3)")
                                                      .arg(m_table.name, names.join(", "), m_placeholders.join(", ")));
 }
@@ -30,15 +35,26 @@ void BulkInsert::add(const QVariantList &values)
         throw std::logic_error(
             QString("linha de %1 com %2 valores").arg(m_table.name).arg(values.size()).toStdString());
     const Dialect &dialect = m_tx.connection().dialect();
-    for (int i = 0; i < values.size(); ++i)
-        m_statement->bind(m_placeholders[i], dialect.toStored(m_columns[i], values[i]));
-    m_statement->exec();
+    if (m_copyPlace >= 0) {
+        QVariantList stored;
+        stored.reserve(values.size());
+        for (int i = 0; i < values.size(); ++i)
+            stored << dialect.toStored(m_columns[i], values[i]);
+        m_tx.copies().append(m_copyPlace, stored);
+    } else {
+        for (int i = 0; i < values.size(); ++i)
+            m_statement->bind(m_placeholders[i], dialect.toStored(m_columns[i], values[i]));
+        m_statement->exec();
+    }
     ++m_count;
 }
 
 void BulkInsert::finish()
 {
-    m_statement->finish();
+    if (m_statement)
+        m_statement->finish();
+    else
+        m_tx.copies().send();
     if (m_table.keyKind == KeyKind::Identity) {
         QSqlDatabase db = m_tx.connection().database();
         m_tx.connection().dialect().advanceIdentity(db, m_table);

@@ -6,6 +6,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <stdexcept>
 
 std::unique_ptr<Dialect> Dialect::create(Engine engine)
 {
@@ -25,6 +26,16 @@ QString Dialect::dateTimeText(const QDateTime &value)
     if (!value.date().isValid())
         return {};
     return value.date().toString(Qt::ISODate) + ' ' + value.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+void Dialect::appendCopyRow(QByteArray &, const QVariantList &) const
+{
+    throw std::logic_error("o motor não tem cópia de linhas");
+}
+
+void Dialect::copyRows(QSqlDatabase &, const QString &, const QStringList &, const QByteArray &) const
+{
+    throw std::logic_error("o motor não tem cópia de linhas");
 }
 
 QVariant Dialect::toStored(const ColumnDef *column, const QVariant &value) const

@@ -59,6 +59,14 @@ public:
     // the server's counter past the table's highest key.
     virtual void advanceIdentity(QSqlDatabase &db, const TableDef &table) const = 0;
 
+    // Bulk loading through the engine's copy protocol, where it has one: rows
+    // are encoded into a buffer and sent whole. An engine without it answers
+    // false and bulk inserts run one prepared insert per row.
+    virtual bool copiesRows() const { return false; }
+    virtual void appendCopyRow(QByteArray &buffer, const QVariantList &storedValues) const;
+    virtual void copyRows(QSqlDatabase &db, const QString &table, const QStringList &columns,
+                          const QByteArray &rows) const;
+
     // Values on their way in and out. Date-times travel as the text
     // "yyyy-MM-dd HH:mm:ss"; numerics as text with the column's scale.
     QVariant toStored(const ColumnDef *column, const QVariant &value) const;

@@ -2,9 +2,11 @@
 
 #include "data/DbError.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimeZone>
+#include <libpq-fe.h>
 
 namespace {
 
@@ -80,6 +82,87 @@ void PostgresDialect::lockTable(QSqlDatabase &db, const QString &table) const
     q.prepare("SELECT pg_advisory_xact_lock(hashtext(:name))");
     q.bindValue(":name", table.toLower());
     run(q);
+}
+
+namespace {
+
+// The driver's own session, so that a copy runs inside the driver's transaction.
+PGconn *nativeSession(QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    // The driver registers the handle under the structure's own name.
+    const char *type = handle.isValid() ? handle.typeName() : "";
+    if (qstrcmp(type, "PGconn*") != 0 && qstrcmp(type, "pg_conn*") != 0)
+        throw DbError(QStringLiteral("A conexão não dá acesso à sessão do servidor."));
+    PGconn *session = *static_cast<PGconn *const *>(handle.constData());
+    if (!session)
+        throw DbError(QStringLiteral("A conexão com o banco de dados não está aberta."));
+    return session;
+}
+
+// Reads every result the server still has for the copy; the first error wins.
+QString drainResults(PGconn *session)
+{
+    QString error;
+    while (PGresult *result = PQgetResult(session)) {
+        if (PQresultStatus(result) != PGRES_COMMAND_OK && error.isEmpty())
+            error = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+        PQclear(result);
+    }
+    return error;
+}
+
+} // namespace
+
+// COPY's text format: tab between columns, a line per row, \N for null, and
+// backslash, tab, line feed and carriage return escaped.
+void PostgresDialect::appendCopyRow(QByteArray &buffer, const QVariantList &storedValues) const
+{
+    for (qsizetype i = 0; i < storedValues.size(); ++i) {
+        if (i)
+            buffer += '\t';
+        const QVariant &value = storedValues.at(i);
+        if (value.isNull()) {
+            buffer += "\\N";
+            continue;
+        }
+        for (const char c : value.toString().toUtf8()) {
+            switch (c) {
+            case '\\': buffer += "\\\\"; break;
+            case '\t': buffer += "\\t"; break;
+            case '\n': buffer += "\\n"; break;
+            case '\r': buffer += "\\r"; break;
+            default: buffer += c;
+            }
+        }
+    }
+    buffer += '\n';
+}
+
+void PostgresDialect::copyRows(QSqlDatabase &db, const QString &table, const QStringList &columns,
+                               const QByteArray &rows) const
+{
+    PGconn *session = nativeSession(db);
+    const QByteArray sql = QString("COPY %1 (%2) FROM STDIN").arg(table, columns.join(", ")).toUtf8();
+    PGresult *start = PQexec(session, sql.constData());
+    const bool copying = PQresultStatus(start) == PGRES_COPY_IN;
+    QString error = copying ? QString() : QString::fromUtf8(PQresultErrorMessage(start)).trimmed();
+    PQclear(start);
+    if (!copying) {
+        drainResults(session);
+        throw DbError(error);
+    }
+    constexpr qsizetype piece = 1024 * 1024;
+    bool sent = true;
+    for (qsizetype at = 0; sent && at < rows.size(); at += piece)
+        sent = PQputCopyData(session, rows.constData() + at, int(qMin(piece, rows.size() - at))) == 1;
+    if (!sent || PQputCopyEnd(session, nullptr) != 1)
+        error = QString::fromUtf8(PQerrorMessage(session)).trimmed();
+    const QString serverError = drainResults(session);
+    if (error.isEmpty())
+        error = serverError;
+    if (!error.isEmpty())
+        throw DbError(error);
 }
 
 void PostgresDialect::advanceIdentity(QSqlDatabase &db, const TableDef &table) const

@@ -31,6 +31,11 @@ public:
     void lockTable(QSqlDatabase &db, const QString &table) const override;
     void advanceIdentity(QSqlDatabase &db, const TableDef &table) const override;
 
+    bool copiesRows() const override { return true; }
+    void appendCopyRow(QByteArray &buffer, const QVariantList &storedValues) const override;
+    void copyRows(QSqlDatabase &db, const QString &table, const QStringList &columns,
+                  const QByteArray &rows) const override;
+
 
     bool sessionLost(QSqlDatabase &db) const override;
     QString textEncoding(QSqlDatabase &db) const override;

@@ -1,5 +1,6 @@
 #include "data/Transaction.h"
 
+#include "data/CopyQueue.h"
 #include "data/DbError.h"
 #include "data/TdtmPrincipal.h"
 
@@ -36,8 +37,17 @@ void Transaction::lock(const QString &table)
     m_connection.dialect().lockTable(db, table);
 }
 
+CopyQueue &Transaction::copies()
+{
+    if (!m_copies)
+        m_copies = std::make_unique<CopyQueue>(m_connection);
+    return *m_copies;
+}
+
 void Transaction::commit()
 {
+    if (m_copies)
+        m_copies->send();
     run("COMMIT");
     m_active = false;
     m_connection.setInTransaction(false);
@@ -51,6 +61,7 @@ void Transaction::rollback()
     m_active = false;
     m_connection.setInTransaction(false);
     m_onCommit.clear();
+    m_copies.reset();
     run("ROLLBACK");
 }
 

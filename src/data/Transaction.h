@@ -2,9 +2,11 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class Connection;
+class CopyQueue;
 class TdtmPrincipal;
 
 // One write transaction for one user action, on a connection (BANCO_ORVA by
@@ -27,6 +29,10 @@ public:
     // Runs after a successful commit, in the order given.
     void onCommit(std::function<void()> action) { m_onCommit.push_back(std::move(action)); }
 
+    // The rows bulk inserts hold for the engine's copy protocol; all of them
+    // are sent before the commit.
+    CopyQueue &copies();
+
     TdtmPrincipal &module() { return m_module; }
     Connection &connection() { return m_connection; }
 
@@ -38,4 +44,5 @@ private:
     Connection &m_connection;
     bool m_active = false;
     std::vector<std::function<void()>> m_onCommit;
+    std::unique_ptr<CopyQueue> m_copies;
 };
