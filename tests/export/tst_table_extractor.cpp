@@ -58,7 +58,9 @@ void writeManyRows(TdtmPrincipal &db, int count)
 {
     Transaction tx(db);
     Statement(tx.connection(), "delete from Exportacao2").exec();
-    BulkInsert(tx, "Exportacao2", {"id_atend", "Dt_inse"}).add({1, at(10, 12)});
+    BulkInsert first(tx, "Exportacao2", {"id_atend", "Dt_inse"});
+    first.add({1, at(10, 12)});
+    first.finish();
     Statement(tx.connection(),
               "insert into Exportacao2 (id_atend, Dt_inse) "
               "with recursive n(i) as (select 2 union all select i + 1 from n where i < :count) "
