@@ -13,6 +13,7 @@
 
 #include "data/ServerClock.h"
 #include "export/AdvancedSearchQuery.h"
+#include "export/DbfExport.h"
 #include "export/TfrmExportaTabelaAgendamento.h"
 #include "export/TfrmExportarDados.h"
 #include "export/TfrmPesquisaAvancado.h"
@@ -90,7 +91,9 @@ int benchExport(const BenchCity::City &city, const QString &name, int runs)
     Export e = name == "dados"         ? exportData(module, path)
                : name == "agendamento" ? exportAppointments(module, path)
                                        : exportSearch(module, path);
-    Statement counted(module.orva(), "SELECT count(*) FROM (" + e.query.sql + ") counted");
+    // The engine counts with the program's own statement, as the export does.
+    const QString countSql = DbfExport::countStatement(e.query);
+    Statement counted(module.orva(), countSql);
     for (const auto &[placeholder, value] : e.query.values)
         counted.bind(placeholder, value);
     const qint64 rows = counted.scalar().toLongLong();
@@ -107,7 +110,6 @@ int benchExport(const BenchCity::City &city, const QString &name, int runs)
                   .arg(peak, 0, 'f', 0)
                   .arg(before, 0, 'f', 0));
 
-    const QString countSql = "SELECT count(*) FROM (" + e.query.sql + ") counted";
     const double count = BenchCity::medianMs([&] { BenchCity::readAlone(module.orva(), {countSql}, e.query.values); }, runs);
     const double read = BenchCity::medianMs([&] { BenchCity::readAlone(module.orva(), {e.query.sql}, e.query.values); }, runs);
     printLine(QString("  o motor sozinho: contagem %1, leitura de todas as linhas %2 (razão %3)")

@@ -18,6 +18,7 @@
 #include "data/Transaction.h"
 #include "export/ExtractionTable.h"
 #include "export/TfrmExportaTabelas.h"
+#include "reports/AnimalStatistics.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportRunner.h"
 #include "widgets/Messages.h"
@@ -226,21 +227,6 @@ void benchExport(const BenchCity::City &city, const QDate &from, const QDate &to
 // ---- the statistics reports ----
 
 // The charts' statements of "Animais Cadastrados Consolidado", as the report reads them.
-QStringList chartStatements()
-{
-    const auto countBy = [](const QString &counted, const QString &label, const QString &table, const QString &joined,
-                            const QString &period) {
-        return QString("Select count(a.%1) as total, b.nome as %2 from %3 a left join %4 b on (a.%1=b.%1) "
-                       "where a.%5 >= :pDataInicial and a.%5 < :pDataFinal group by b.nome order by b.nome")
-            .arg(counted, label, table, joined, period);
-    };
-    return {countBy("Id_Especie", "nome_especie", "animal", "especie", "Inserido_Em"),
-            countBy("Id_Raca", "nome_raca", "animal", "raca", "Inserido_Em"),
-            countBy("Id_Grupo_Animal", "nome_grupo", "animal", "Grupo_Animal", "Inserido_Em"),
-            countBy("Id_Tipo_Ocorrencia", "nome_ocorrencia", "ocorrencia", "Tipo_Ocorrencia", "Dt_Ocorrencia"),
-            countBy("Id_Tipo_Procedimento", "nome_procedimento", "procedimento", "Tipo_Procedimento", "Inserido_Em")};
-}
-
 void benchReport(TdtmPrincipal &module, const QString &name, const ReportParameters &parameters,
                  const QStringList &engineStatements, const Bound &engineBound)
 {
@@ -262,7 +248,7 @@ void benchStatistics(TdtmPrincipal &module, const QDate &today)
     month.to = month.from.addMonths(1).addDays(-1);
     const Bound charts = {{":pDataInicial", Dialect::wallClock(month.from, QTime(0, 0))},
                           {":pDataFinal", Dialect::wallClock(month.to.addDays(1), QTime(0, 0))}};
-    benchReport(module, "038", month, chartStatements(), charts);
+    benchReport(module, "038", month, AnimalStatistics::chartStatements(), charts);
 
     const ReportDefinition microchipped = ReportCatalogue::build("039", month);
     Bound bound;

@@ -3,6 +3,7 @@
 #include "data/DbError.h"
 
 #include <QSqlError>
+#include <algorithm>
 
 namespace {
 
@@ -46,7 +47,13 @@ void Statement::recoverSession(const QString &failure, bool harmless)
 Statement &Statement::bind(const QString &placeholder, const QVariant &value)
 {
     const QVariant stored = m_connection.dialect().toStored(nullptr, value);
-    m_bound.append({placeholder, stored});
+    // A statement run many times keeps the last value of each placeholder only.
+    const auto same = std::find_if(m_bound.begin(), m_bound.end(),
+                                   [&](const auto &bound) { return bound.first == placeholder; });
+    if (same == m_bound.end())
+        m_bound.append({placeholder, stored});
+    else
+        same->second = stored;
     m_query.bindValue(placeholder, stored);
     return *this;
 }

@@ -22,14 +22,17 @@ Statement prepared(Connection &connection, const QString &sql, const ExportQuery
 
 } // namespace
 
+QString DbfExport::countStatement(const ExportQuery &query)
+{
+    return query.countSql.isEmpty() ? QStringLiteral("select count(*) from (%1) counted").arg(query.sql)
+                                    : query.countSql;
+}
+
 bool DbfExport::run(Connection &connection, const ExportQuery &query, const QList<DbfColumn> &columns,
                     const QString &path, QWidget *parent)
 {
     ReadSnapshot snapshot(connection);
-    const QString countSql = query.countSql.isEmpty()
-                                 ? QStringLiteral("select count(*) from (%1) counted").arg(query.sql)
-                                 : query.countSql;
-    const qint64 total = prepared(connection, countSql, query).scalar().toLongLong();
+    const qint64 total = prepared(connection, countStatement(query), query).scalar().toLongLong();
 
     QProgressDialog progress(QStringLiteral("Exportando registros..."), QStringLiteral("Cancelar"), 0,
                              int(qMin<qint64>(total, INT_MAX)), parent);

@@ -21,6 +21,9 @@ struct ExportQuery {
 
 namespace DbfExport {
 
+// The statement an export counts its rows with.
+QString countStatement(const ExportQuery &query);
+
 // Writes the rows of `query` into a dBase table at `path` (".dbf" added unless
 // it ends so), counting and reading them in one read-only snapshot, under an
 // application-modal progress with "Cancelar". False when the user cancelled.

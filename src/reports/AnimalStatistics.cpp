@@ -109,6 +109,18 @@ const QList<ChartQuery> &chartQueries()
     return queries;
 }
 
+} // namespace
+
+QStringList AnimalStatistics::chartStatements()
+{
+    QStringList statements;
+    for (const ChartQuery &query : chartQueries())
+        statements << query.sql;
+    return statements;
+}
+
+namespace {
+
 QString chartColumn(int index)
 {
     return "grafico" + QString::number(index);

@@ -12,6 +12,10 @@ ReportDefinition complete();
 ReportDefinition consolidated(const ReportParameters &parameters);
 ReportDefinition microchipped(const ReportParameters &parameters);
 
+// The statements of the five charts of 038, bound to :pDataInicial and
+// :pDataFinal (the period's half-open range).
+QStringList chartStatements();
+
 // Whether the list counts the animal as microchipped: its microchip text
 // compares above "0", character by character.
 bool isMicrochipped(const QString &microchip);
