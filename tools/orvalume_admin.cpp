@@ -50,10 +50,12 @@ struct Options {
     ReportParameters parameters;
     QString output;
     QString adminPasswordFile;
+    QString workstationLogin;
+    QString loginPasswordFile;
     GeneratedCity::Options city;
 };
 
-const QStringList commands = {"create", "version", "check", "demo", "report", "generate"};
+const QStringList commands = {"create", "version", "check", "demo", "report", "generate", "workstation-login"};
 
 // generate [--owners N] [--seed S]
 bool parseGenerate(const QCommandLineParser &parser, Options *options)
@@ -180,7 +182,9 @@ bool parse(const QCoreApplication &app, Options *options)
         "  report   gera um relatório sem janela: report FUNÇÃO [--unit N] [--from dd/mm/aaaa]\n"
         "           [--to dd/mm/aaaa] [--professional N] [--year AAAA --month MM]\n"
         "           --out ARQUIVO (.pdf, .txt, .csv ou .htm)\n"
-        "  generate acrescenta uma cidade gerada à demonstração: generate [--owners N] [--seed S]");
+        "  generate acrescenta uma cidade gerada à demonstração: generate [--owners N] [--seed S]\n"
+        "  workstation-login cria ou renova um login de estação de trabalho no servidor:\n"
+        "           workstation-login NOME [--login-password-file ARQUIVO]");
     parser.addHelpOption();
     const QCommandLineOption settings("settings", "Arquivo de configuração do site.", "arquivo");
     const QCommandLineOption engine("engine", "Motor: sqlite ou postgres.", "motor");
@@ -194,6 +198,9 @@ bool parse(const QCoreApplication &app, Options *options)
     const QCommandLineOption adminPassword(
         "admin-password-file", "Arquivo cuja primeira linha é a senha inicial de ADMIN (create num servidor).",
         "arquivo");
+    const QCommandLineOption loginPassword(
+        "login-password-file", "Arquivo cuja primeira linha é a senha do login de estação (workstation-login).",
+        "arquivo");
     const QCommandLineOption unit("unit", "Unidade de trabalho do relatório (0: todas).", "n");
     const QCommandLineOption from("from", "Início do período do relatório.", "dd/mm/aaaa");
     const QCommandLineOption to("to", "Fim do período do relatório.", "dd/mm/aaaa");
@@ -203,8 +210,8 @@ bool parse(const QCoreApplication &app, Options *options)
     const QCommandLineOption output("out", "Arquivo do relatório: .pdf, .txt, .csv ou .htm.", "arquivo");
     const QCommandLineOption owners("owners", "Proprietários da cidade gerada (padrão: 1000000).", "n");
     const QCommandLineOption seed("seed", "Semente da cidade gerada: a mesma semente gera as mesmas linhas.", "s");
-    parser.addOptions({settings, engine, folder, host, port, database, user, password, adminPassword, unit, from, to,
-                       output, owners, seed, professional, year, month});
+    parser.addOptions({settings, engine, folder, host, port, database, user, password, adminPassword, loginPassword,
+                       unit, from, to, output, owners, seed, professional, year, month});
     parser.addPositionalArgument("comando", "create, version, check, demo, report ou generate");
     if (!parser.parse(app.arguments())) {
         err() << parser.errorText() << "\n";
@@ -222,7 +229,14 @@ bool parse(const QCoreApplication &app, Options *options)
     options->command = positional.first();
     if (options->command == "generate" && !parseGenerate(parser, options))
         return false;
-    if (options->command == "report" ? !parseReport(parser, positional, options) : positional.size() != 1) {
+    if (options->command == "workstation-login") {
+        if (positional.size() != 2) {
+            err() << "Informe o nome do login: workstation-login NOME.\n";
+            return false;
+        }
+        options->workstationLogin = positional.at(1);
+        options->loginPasswordFile = parser.value(loginPassword);
+    } else if (options->command == "report" ? !parseReport(parser, positional, options) : positional.size() != 1) {
         if (options->command != "report")
             err() << "O comando " << options->command << " não leva argumentos.\n";
         return false;
@@ -336,7 +350,34 @@ int createDatabase(TdtmPrincipal &module, const Options &options)
     if (!initialLogins(module, options, &logins))
         return BadArguments;
     const int version = DatabaseSetup::upgrade(module, logins);
+    DatabaseSetup::grantWorkstations(module);
     out() << "Versão do esquema: " << version << "\n";
+    return Ok;
+}
+
+// Creates or renews a workstation login, its password read from a file or asked twice.
+int saveWorkstationLogin(TdtmPrincipal &module, const Options &options)
+{
+    QString password, again;
+    if (!options.loginPasswordFile.isEmpty()) {
+        if (!Secrets::readFirstLine(options.loginPasswordFile, &password)) {
+            err() << "Não foi possível ler o arquivo " << options.loginPasswordFile << "\n";
+            return BadArguments;
+        }
+    } else if (!Secrets::ask("Senha do login " + options.workstationLogin + ": ", &password)
+               || !Secrets::ask("Repita a senha: ", &again)) {
+        err() << "Informe a senha do login com --login-password-file ou num terminal.\n";
+        return BadArguments;
+    } else if (password != again) {
+        err() << "As senhas não conferem.\n";
+        return BadArguments;
+    }
+    if (password.isEmpty()) {
+        err() << "A senha do login não pode ser vazia.\n";
+        return BadArguments;
+    }
+    DatabaseSetup::saveWorkstationLogin(module, options.workstationLogin, password);
+    out() << "Login de estação " << options.workstationLogin << " gravado.\n";
     return Ok;
 }
 
@@ -427,6 +468,8 @@ int run(const Options &options)
         return writeReport(module, options);
     if (options.command == "generate")
         return generateCity(module, options);
+    if (options.command == "workstation-login")
+        return saveWorkstationLogin(module, options);
     return checkSchema(module, migrator.currentVersion());
 }
 

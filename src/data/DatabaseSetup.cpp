@@ -2,7 +2,9 @@
 
 #include "data/SchemaMigrator.h"
 #include "data/SqliteDialect.h"
+#include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
+#include "data/Transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,4 +63,23 @@ void DatabaseSetup::checkDatabase(TdtmPrincipal &module)
 int DatabaseSetup::upgrade(TdtmPrincipal &module, const InitialLogins &logins)
 {
     return SchemaMigrator(module, schemaDefinition()).upgrade(logins);
+}
+
+void DatabaseSetup::grantWorkstations(TdtmPrincipal &module)
+{
+    const QStringList grants = module.dialect().grantWorkstations();
+    if (grants.isEmpty())
+        return;
+    Transaction tx(module);
+    for (const QString &grant : grants)
+        Statement(tx.connection(), grant).exec();
+    tx.commit();
+}
+
+void DatabaseSetup::saveWorkstationLogin(TdtmPrincipal &module, const QString &name, const QString &password)
+{
+    Transaction tx(module);
+    QSqlDatabase db = tx.connection().database();
+    module.dialect().saveWorkstationLogin(db, name, password);
+    tx.commit();
 }

@@ -26,5 +26,10 @@ void checkDatabase(TdtmPrincipal &module);
 // Creates or upgrades the schema to the latest version; returns that version.
 // Throws DbError.
 int upgrade(TdtmPrincipal &module, const InitialLogins &logins = {});
+// Grants the workstations' group what it may do on every table (where the
+// engine has logins), after the administrator's create. Throws DbError.
+void grantWorkstations(TdtmPrincipal &module);
+// Creates or renews a login of the workstations' group. Throws DbError.
+void saveWorkstationLogin(TdtmPrincipal &module, const QString &name, const QString &password);
 
 }

@@ -38,6 +38,11 @@ void Dialect::copyRows(QSqlDatabase &, const QString &, const QStringList &, con
     throw std::logic_error("o motor não tem cópia de linhas");
 }
 
+void Dialect::saveWorkstationLogin(QSqlDatabase &, const QString &, const QString &) const
+{
+    throw RefusedError(QStringLiteral("O banco embutido não tem logins de estação; o acesso é o da pasta dos arquivos."));
+}
+
 QVariant Dialect::toStored(const ColumnDef *column, const QVariant &value) const
 {
     if (value.isNull() || !value.isValid())

@@ -87,6 +87,14 @@ public:
     virtual QStringList createStorage() const = 0;
     virtual QStringList enterDatabase(LogicalDb which) const = 0;
 
+    // Logins of the workstations, where the engine has logins: a group that
+    // may read and write the rows of every table and change nothing else,
+    // granted again on every create so that new tables are covered.
+    virtual QStringList grantWorkstations() const { return {}; }
+    // Creates or renews a workstation login; throws RefusedError where the
+    // engine has no logins or the name is not a workstation's.
+    virtual void saveWorkstationLogin(QSqlDatabase &db, const QString &name, const QString &password) const;
+
     // Whether the connection's logical database has the table or the column.
     // A failing question throws DbError; it never reads as "no".
     virtual bool tableExists(QSqlDatabase &db, const QString &table) const = 0;

@@ -5,6 +5,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <libpq-fe.h>
 
@@ -258,6 +259,89 @@ QStringList PostgresDialect::createStorage() const
     for (LogicalDb which : {LogicalDb::Orva, LogicalDb::Padrao, LogicalDb::Tezvo})
         statements << "CREATE SCHEMA IF NOT EXISTS " + schemaName(which);
     return statements;
+}
+
+namespace {
+
+const QString workstationGroup = QStringLiteral("orvalume_estacao");
+
+// The statement that `format` makes on the server of a template and its bound
+// values, so that a name and a password reach DDL quoted by the server itself.
+QString formatted(QSqlDatabase &db, const QString &pattern, const QStringList &values)
+{
+    QSqlQuery q(db);
+    QStringList placeholders;
+    for (int i = 0; i < values.size(); ++i)
+        placeholders << QString(":v%1").arg(i);
+    q.prepare(QString("SELECT format(%1, %2)").arg(QString("'%1'").arg(pattern), placeholders.join(", ")));
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(placeholders[i], values[i]);
+    if (!q.exec() || !q.next())
+        throw DbError(q.lastError().text());
+    return q.value(0).toString();
+}
+
+void runQuery(QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw DbError(q.lastError().text());
+}
+
+} // namespace
+
+QStringList PostgresDialect::grantWorkstations() const
+{
+    QStringList statements = {
+        QString("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "
+                "CREATE ROLE %1 NOLOGIN; END IF; END $$")
+            .arg(workstationGroup)};
+    for (LogicalDb which : {LogicalDb::Orva, LogicalDb::Padrao, LogicalDb::Tezvo}) {
+        const QString schema = schemaName(which);
+        statements << QString("GRANT USAGE ON SCHEMA %1 TO %2").arg(schema, workstationGroup)
+                   << QString("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2")
+                          .arg(schema, workstationGroup)
+                   << QString("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %1 TO %2")
+                          .arg(schema, workstationGroup)
+                   << QString("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT, INSERT, UPDATE, DELETE "
+                              "ON TABLES TO %2")
+                          .arg(schema, workstationGroup)
+                   << QString("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO %2")
+                          .arg(schema, workstationGroup);
+    }
+    return statements;
+}
+
+// A new login joins the group; an existing one is renewed only when it is a
+// workstation's already and holds no power of its own, so that the command
+// never changes the password of an administrator.
+void PostgresDialect::saveWorkstationLogin(QSqlDatabase &db, const QString &name, const QString &password) const
+{
+    static const QRegularExpression plainName(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
+    if (!plainName.match(name).hasMatch() || name.startsWith("pg_") || name == workstationGroup)
+        throw RefusedError(QStringLiteral("Nome de login inválido: use letras minúsculas sem acento, "
+                                          "algarismos e \"_\", começando por letra."));
+    QSqlQuery found(db);
+    found.prepare("SELECT r.rolsuper OR r.rolcreaterole OR r.rolcreatedb OR r.rolreplication OR r.rolbypassrls, "
+                  "pg_has_role(r.oid, :group, 'MEMBER') FROM pg_roles r WHERE r.rolname = :name");
+    found.bindValue(":group", workstationGroup);
+    found.bindValue(":name", name);
+    if (!found.exec())
+        throw DbError(found.lastError().text());
+    if (found.next() && (found.value(0).toBool() || !found.value(1).toBool()))
+        throw RefusedError(QStringLiteral("O login %1 já existe e não é de estação de trabalho.").arg(name));
+    const bool exists = found.isValid();
+    found.finish();
+    // The server receives the password's verifier, never the password.
+    PGconn *session = nativeSession(db);
+    char *verifier = PQencryptPasswordConn(session, password.toUtf8().constData(), name.toUtf8().constData(), nullptr);
+    if (!verifier)
+        throw DbError(QString::fromUtf8(PQerrorMessage(session)));
+    const QString encrypted = QString::fromLatin1(verifier);
+    PQfreemem(verifier);
+    runQuery(db, formatted(db, exists ? "ALTER ROLE %I LOGIN PASSWORD %L" : "CREATE ROLE %I LOGIN PASSWORD %L",
+                           {name, encrypted}));
+    runQuery(db, formatted(db, "GRANT %I TO %I", {workstationGroup, name}));
 }
 
 QStringList PostgresDialect::enterDatabase(LogicalDb which) const

@@ -43,6 +43,8 @@ public:
     bool reachesEveryDatabase() const override { return true; }
     QStringList createStorage() const override;
     QStringList enterDatabase(LogicalDb which) const override;
+    QStringList grantWorkstations() const override;
+    void saveWorkstationLogin(QSqlDatabase &db, const QString &name, const QString &password) const override;
     bool tableExists(QSqlDatabase &db, const QString &table) const override;
     bool columnExists(QSqlDatabase &db, const QString &table, const QString &column) const override;
 
