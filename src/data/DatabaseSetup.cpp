@@ -1,13 +1,15 @@
 #include "data/DatabaseSetup.h"
 
+#include "data/DbError.h"
 #include "data/SchemaMigrator.h"
 #include "data/SqliteDialect.h"
-#include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
 #include "data/Transaction.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -71,8 +73,12 @@ void DatabaseSetup::grantWorkstations(TdtmPrincipal &module)
     if (grants.isEmpty())
         return;
     Transaction tx(module);
-    for (const QString &grant : grants)
-        Statement(tx.connection(), grant).exec();
+    QSqlDatabase db = tx.connection().database();
+    for (const QString &grant : grants) {
+        QSqlQuery q(db);
+        if (!q.exec(grant))  // not a statement the server can prepare
+            throw DbError(q.lastError().text());
+    }
     tx.commit();
 }
 

@@ -273,19 +273,16 @@ QString formatted(QSqlDatabase &db, const QString &pattern, const QStringList &v
     QStringList placeholders;
     for (int i = 0; i < values.size(); ++i)
         placeholders << QString(":v%1").arg(i);
-    q.prepare(QString("SELECT format(%1, %2)").arg(QString("'%1'").arg(pattern), placeholders.join(", ")));
+    QStringList arguments;
+    for (const QString &placeholder : placeholders)
+        arguments << QString("CAST(%1 AS text)").arg(placeholder);
+    q.prepare(QString("SELECT format(CAST(:pattern AS text), %1)").arg(arguments.join(", ")));
+    q.bindValue(":pattern", pattern);
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(placeholders[i], values[i]);
     if (!q.exec() || !q.next())
         throw DbError(q.lastError().text());
     return q.value(0).toString();
-}
-
-void runQuery(QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        throw DbError(q.lastError().text());
 }
 
 } // namespace
@@ -339,9 +336,9 @@ void PostgresDialect::saveWorkstationLogin(QSqlDatabase &db, const QString &name
         throw DbError(QString::fromUtf8(PQerrorMessage(session)));
     const QString encrypted = QString::fromLatin1(verifier);
     PQfreemem(verifier);
-    runQuery(db, formatted(db, exists ? "ALTER ROLE %I LOGIN PASSWORD %L" : "CREATE ROLE %I LOGIN PASSWORD %L",
+    run(db, formatted(db, exists ? "ALTER ROLE %I LOGIN PASSWORD %L" : "CREATE ROLE %I LOGIN PASSWORD %L",
                            {name, encrypted}));
-    runQuery(db, formatted(db, "GRANT %I TO %I", {workstationGroup, name}));
+    run(db, formatted(db, "GRANT %I TO %I", {workstationGroup, name}));
 }
 
 QStringList PostgresDialect::enterDatabase(LogicalDb which) const

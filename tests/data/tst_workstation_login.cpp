@@ -82,5 +82,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWorkstationLogin)
+QTEST_MAIN(TestWorkstationLogin)
 #include "tst_workstation_login.moc"
