@@ -3,6 +3,7 @@
 
 #include "data/Dialect.h"
 #include "data/RecordSet.h"
+#include "data/ServerClock.h"
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
 #include "registry/AnimalTab.h"
@@ -176,6 +177,8 @@ private slots:
         QTest::newRow("no date, no type") << false << 0 << "" << true << "Falta digitar a data.";
         QTest::newRow("incomplete date") << false << donation << "12/03/2" << true << "Falta digitar a data.";
         QTest::newRow("impossible date") << false << donation << "31/02/24" << true << "Falta digitar a data.";
+        QTest::newRow("tomorrow") << false << donation << "tomorrow" << true << "Falta digitar a data.";
+        QTest::newRow("tomorrow, closed case") << true << donation << "tomorrow" << true << "Falta digitar a data.";
         QTest::newRow("no type") << false << 0 << "12/03/24" << true << "Falta selecionar a ocorrência.";
         QTest::newRow("no animal") << false << donation << "12/03/24" << false << "Falta selecionar o animal";
         QTest::newRow("closed case, any type") << true << donation << "12/03/24" << true << closedByDeath;
@@ -192,7 +195,8 @@ private slots:
         TfrmRegistroOcorrencia &w = open(animal);
         if (type)
             choose(w.typeList(), type);
-        w.dateBox()->setText(date);
+        const QDate tomorrow = ServerClock::now(db->orva()).date().addDays(1);
+        w.dateBox()->setText(date == "tomorrow" ? tomorrow.toString("dd/MM/yy") : date);
         if (!withAnimal)
             w.animalList()->setCurrentIndex(-1);
         const int before = scalar("SELECT count(*) FROM ocorrencia").toInt();
@@ -201,6 +205,8 @@ private slots:
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown().first().kind, Messages::Kind::Information);
         QCOMPARE(messages.lastText(), message);
+        if (message == "Falta digitar a data.")
+            QCOMPARE(w.focusWidget(), w.dateBox());
         QCOMPARE(scalar("SELECT count(*) FROM ocorrencia").toInt(), before);
         QCOMPARE(w.occurrences().rowCount(), occurrencesOf(animal));
     }
