@@ -25,6 +25,7 @@
 #include <QMdiArea>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -421,16 +422,21 @@ private slots:
     {
         addAnaAndHerAnimals("CENTRO");
         TfrmRegistroOcorrencia &w = open(toto);
-        QStringList printed;
-        QTimer::singleShot(0, this, [&printed] {
+        QStringList printed, buttons;
+        QTimer::singleShot(0, this, [&printed, &buttons] {
             if (auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget())) {
                 printed = preview->model().lines.value(0);
+                for (const QToolButton *button : preview->findChildren<QToolButton *>())
+                    buttons << button->text();
                 preview->close();
             }
         });
         QVERIFY(w.action("Imprimir...")->shortcut() == QKeySequence("Ctrl+P"));
         QVERIFY(w.print());
         QCOMPARE(printed.value(2), QString("OCORRÊNCIA ATRIBUÍDA À TOTÓ"));
+        // The preview's buttons keep the "..." of the captions that open a dialog.
+        for (const QString caption : {"Imprimir...", "Salvar...", "Abrir..."})
+            QVERIFY2(buttons.contains(caption), qPrintable(buttons.join(", ")));
     }
 
     void theExportWritesEveryOccurrenceWithItsAnimalAndOwner()
