@@ -651,6 +651,7 @@ void TfrmPropAnimal::refreshOwners()
     setPasswordAsked(true);
     try {
         m_addressGroup->openAreas();
+        m_animalTab->addressGroup().openAreas();
         const int count = Statement(m_module.orva(), "SELECT count(*) FROM proprietario WHERE Status_Registro = 'ATIVO'")
                               .scalar()
                               .toInt();
