@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimeEdit>
@@ -336,6 +337,55 @@ private slots:
         QCOMPARE(column(hours.arg("Id_Dia_Semana")), QStringList({"4", "6", "3", "7"}));
         QCOMPARE(column(hours.arg("Controle")), QStringList({"4", "4", "4", "4"}));
         QCOMPARE(periodsOf(id), 6);
+    }
+
+    // Enter moves on inside the three period groups as in the fields above them.
+    void enterMovesOnInThePeriodGroups()
+    {
+        TfrmProfissional w(*db);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.appendRow();
+        for (List list : {List::WorkingHours, List::Impediments, List::ExtraHours}) {
+            const TfrmProfissional::PeriodGroup &g = w.group(list);
+            for (QWidget *page = g.box; page->parentWidget(); page = page->parentWidget()) {
+                if (auto *pages = qobject_cast<QStackedWidget *>(page->parentWidget()))
+                    pages->setCurrentWidget(page);
+            }
+            QList<QWidget *> fields = {g.unit, g.firstDate, g.startTime};
+            if (!g.days.isEmpty())
+                fields << g.days.first();
+            // A date or time takes the focus in its own line box.
+            const auto isIn = [](QWidget *field, QWidget *focus) { return focus == field || field->isAncestorOf(focus); };
+            for (QWidget *field : fields) {
+                field->setFocus();
+                QVERIFY(isIn(field, QApplication::focusWidget()));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QVERIFY2(!isIn(field, QApplication::focusWidget()), field->metaObject()->className());
+            }
+        }
+    }
+
+    // "Atualizar" reads the units again: a new unit is offered, a closed one no more.
+    void refreshReopensTheUnitLookUps()
+    {
+        TfrmProfissional w(*db);
+        w.show();
+        const auto units = [&w] {
+            QList<QComboBox *> lists{qobject_cast<QComboBox *>(w.field("Id_Unidade_Trabalho"))};
+            for (List list : {List::WorkingHours, List::Impediments, List::ExtraHours})
+                lists << w.group(list).unit;
+            return lists;
+        };
+        choose(w.group(List::Impediments).unit, 1);
+        exec("INSERT INTO unidade_trabalho (Id_Unidade_Trabalho, Nome, Ind_Status) VALUES (90, 'posto volante', 'ATIVO')");
+        exec("UPDATE unidade_trabalho SET Ind_Status = 'INATIVO' WHERE Id_Unidade_Trabalho = 2");
+        w.action("Atualizar")->trigger();
+        for (QComboBox *list : units()) {
+            QCOMPARE(list->itemText(list->findData(90)), QString("POSTO VOLANTE"));
+            QCOMPARE(list->findData(2), -1);
+        }
+        QCOMPARE(w.group(List::Impediments).unit->currentData().toInt(), 1);
     }
 
     void searchKinds_data()
