@@ -102,7 +102,13 @@ void ProfessionalSearchWindow::confirm()
     const int row = m_grid->currentIndex().row();
     if (row < 0 || row >= m_rows->rowCount())
         return;
-    if (m_opener && !m_opener->rows().isEditing()) {
+    if (m_opener && m_opener->rows().isEditing()) {
+        // Another professional would take the place of the one being typed.
+        Messages::information(QStringLiteral("Você deve gravar ou cancelar a operação em andamento no cadastro do "
+                                             "profissional antes de prosseguir!"));
+        return;
+    }
+    if (m_opener) {
         try {
             m_opener->openList("SELECT * FROM profissional WHERE Id_Profissional = :id",
                                {{":id", m_rows->item(row, 0)->text().toLongLong()}});

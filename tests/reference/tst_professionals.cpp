@@ -440,6 +440,35 @@ private slots:
         QCOMPARE(w.rows().rowCount(), found.isEmpty() ? 0 : 1);
     }
 
+    // "&OK" never puts another professional in place of the one being typed.
+    void okWhileEditingSaysWhyAndStaysOpen()
+    {
+        exec("INSERT INTO profissional (Id_Profissional, Nome) VALUES (1, 'MARIA DAS DORES')");
+        TfrmProfissional w(*db);
+        w.show();
+        w.appendRow();
+        QTest::keyClicks(w.field("Nome"), "JOAO");
+        ProfessionalSearchWindow search(*db, w);
+        search.show();
+        search.kindList()->setCurrentIndex(1);
+        QTest::keyClicks(search.textField(), "MARIA");
+        search.runSearch();
+        Messages::Recorder messages;
+        search.confirm();
+        QCOMPARE(messages.lastText(), QString("Você deve gravar ou cancelar a operação em andamento no cadastro do "
+                                              "profissional antes de prosseguir!"));
+        QVERIFY(search.isVisible());
+        QVERIFY(w.rows().isEditing());
+        QCOMPARE(w.rows().value("Nome").toString(), QString("JOAO"));
+
+        w.cancelRow();
+        messages.clear();
+        search.confirm();
+        QVERIFY(messages.shown().isEmpty());
+        QVERIFY(!search.isVisible());
+        QCOMPARE(w.rows().value("Nome").toString(), QString("MARIA DAS DORES"));
+    }
+
     // Refused while an appointment names him; otherwise he goes with every period.
     void deletion()
     {
