@@ -294,7 +294,7 @@ private slots:
         // Found again by the search, with his stored lists.
         w.refreshList();
         ProfessionalSearchWindow search(*db, w);
-        search.kindList()->setCurrentIndex(1);
+        search.fieldList()->setCurrentIndex(1);
         QTest::keyClicks(search.textField(), "MARIA D");
         search.runSearch();
         QCOMPARE(search.resultCount(), 1);
@@ -426,12 +426,12 @@ private slots:
         search.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&search));
         Messages::Recorder messages;
-        search.kindList()->setCurrentIndex(kind);
+        search.fieldList()->setCurrentIndex(kind);
         QTest::keyClicks(search.textField(), text);
         search.runSearch();
         QCOMPARE(messages.lastText(), message);
         if (!message.isEmpty())
-            QCOMPARE(QApplication::focusWidget(), kind < 0 ? static_cast<QWidget *>(search.kindList()) : search.textField());
+            QCOMPARE(QApplication::focusWidget(), kind < 0 ? static_cast<QWidget *>(search.fieldList()) : search.textField());
         QStringList names;
         for (int row = 0; row < search.resultCount(); ++row)
             names << search.resultCell(row, 1);
@@ -450,7 +450,7 @@ private slots:
         QTest::keyClicks(w.field("Nome"), "JOAO");
         ProfessionalSearchWindow search(*db, w);
         search.show();
-        search.kindList()->setCurrentIndex(1);
+        search.fieldList()->setCurrentIndex(1);
         QTest::keyClicks(search.textField(), "MARIA");
         search.runSearch();
         Messages::Recorder messages;
