@@ -23,8 +23,8 @@
 ReferenceSearchWindow::ReferenceSearchWindow(TdtmPrincipal &module, MaintenanceWindow &opener, const Options &options,
                                              QWidget *parent)
     : QWidget(parent), m_module(module), m_opener(&opener), m_options(options),
-      m_table(opener.rows().table().name), m_key(opener.rows().table().keyColumn()), m_field(new QComboBox),
-      m_text(UpperCaseEntry::create(100)), m_search(new QPushButton(options.buttonCaption)),
+      m_table(opener.rows().table().name), m_key(opener.rows().table().keyColumn()), m_order(options.order),
+      m_field(new QComboBox), m_text(UpperCaseEntry::create(100)), m_search(new QPushButton(options.buttonCaption)),
       m_ok(new QPushButton(QStringLiteral("&OK"))), m_grid(new QTableView), m_rows(new QStandardItemModel(this))
 {
     setWindowTitle(options.caption);
@@ -39,7 +39,7 @@ ReferenceSearchWindow::ReferenceSearchWindow(TdtmPrincipal &module, MaintenanceW
     layout->addWidget(m_search, 1, 2);
     layout->addWidget(m_grid, 2, 0, 1, 3);
     layout->addWidget(m_ok, 3, 2);
-    resize(420, 320);
+    resize(440, 330);
 
     connect(m_search, &QPushButton::clicked, this, &ReferenceSearchWindow::runSearch);
     connect(m_ok, &QPushButton::clicked, this, &ReferenceSearchWindow::confirm);
@@ -51,16 +51,42 @@ ReferenceSearchWindow::ReferenceSearchWindow(TdtmPrincipal &module, MaintenanceW
         connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &ReferenceSearchWindow::sortBy);
 }
 
+int ReferenceSearchWindow::resultCount() const
+{
+    return m_rows->rowCount();
+}
+
+QString ReferenceSearchWindow::resultCell(int row, int column) const
+{
+    return m_rows->item(row, column)->text();
+}
+
+// An empty field or text said, when the window asks for them; true when the
+// search stops there.
+bool ReferenceSearchWindow::refusedForMissing(const QString &text)
+{
+    if (m_options.asksForFieldAndText && m_field->currentIndex() < 0) {
+        Messages::information(m_options.noFieldMessage);
+        m_field->setFocus();
+        return true;
+    }
+    if (m_options.asksForFieldAndText && text.isEmpty()) {
+        Messages::information(m_options.noTextMessage);
+        if (m_options.focusesEmptyText)
+            m_text->setFocus();
+        else
+            m_field->setFocus();
+        return true;
+    }
+    return m_field->currentIndex() < 0;
+}
+
+// A code is a whole number, never SQL; a name is a prefix whose "%", "_" and
+// apostrophes are matched as themselves.
 void ReferenceSearchWindow::runSearch()
 {
     const QString text = m_options.trimsText ? m_text->text().trimmed() : m_text->text();
-    if (m_options.asksForFieldAndText && (m_field->currentIndex() < 0 || text.isEmpty())) {
-        Messages::information(m_field->currentIndex() < 0 ? QStringLiteral("Falta selecionar o campo a ser pesquisado!")
-                                                          : QStringLiteral("Falta digitar o texto a ser pesquisado!"));
-        m_field->setFocus();
-        return;
-    }
-    if (m_field->currentIndex() < 0)
+    if (refusedForMissing(text))
         return;
     const bool byCode = m_field->currentIndex() == 0;
     const Dialect &dialect = m_module.dialect();
@@ -69,7 +95,7 @@ void ReferenceSearchWindow::runSearch()
     if (!m_order.isEmpty())
         sql += " ORDER BY " + m_order;
     bool isNumber = false;
-    const qint64 code = text.toLongLong(&isNumber);
+    const qint64 code = text.trimmed().toLongLong(&isNumber);
     m_rows->removeRows(0, m_rows->rowCount());
     if (byCode && !isNumber)
         return;  // no code is written that way
@@ -84,6 +110,8 @@ void ReferenceSearchWindow::runSearch()
     } catch (const DbError &e) {
         Messages::error(e.message());
     }
+    if (m_options.selectsFirstRow && m_rows->rowCount() > 0)
+        m_grid->selectRow(0);
 }
 
 void ReferenceSearchWindow::sortBy(int column)
@@ -92,21 +120,32 @@ void ReferenceSearchWindow::sortBy(int column)
     runSearch();
 }
 
-void ReferenceSearchWindow::showInOpener(int row)
+// False when the opener could not show the row (it was said).
+bool ReferenceSearchWindow::showInOpener(int row)
 {
     if (!m_opener || row < 0 || row >= m_rows->rowCount() || m_opener->rows().isEditing())
-        return;
+        return true;
     try {
         m_opener->openList(QString("SELECT * FROM %1 WHERE %2 = :id").arg(m_table, m_key),
                            {{":id", m_rows->item(row, 0)->text().toLongLong()}});
     } catch (const DbError &e) {
         Messages::error(e.message());
+        return false;
     }
+    return true;
 }
 
 void ReferenceSearchWindow::confirm()
 {
-    if (!m_options.followsCurrentRow)
-        showInOpener(m_grid->currentIndex().row());
+    const int row = m_grid->currentIndex().row();
+    const bool hasRow = row >= 0 && row < m_rows->rowCount();
+    if (!hasRow && m_options.needsRowToClose)
+        return;
+    if (hasRow && m_opener && m_opener->rows().isEditing() && !m_options.openerEditingMessage.isEmpty()) {
+        Messages::information(m_options.openerEditingMessage);
+        return;
+    }
+    if (!m_options.followsCurrentRow && !showInOpener(row))
+        return;
     ChildWindows::closeOwnWindow(this);
 }

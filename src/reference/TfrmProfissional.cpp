@@ -7,6 +7,7 @@
 #include "data/Transaction.h"
 #include "reference/ProfessionalSearchWindow.h"
 #include "widgets/EditMask.h"
+#include "widgets/EnterAsTab.h"
 #include "widgets/FieldRows.h"
 #include "widgets/Messages.h"
 #include "widgets/UserAction.h"
@@ -89,6 +90,7 @@ MaintenanceDescription TfrmProfissional::describe()
     d.defaults = {{"Inativo", "NAO"}, {"Bloqueado", "NAO"}};
     d.report = QStringLiteral("042");
     d.opensEmpty = true;
+    d.refreshReloadsLookups = true;
     d.search = [](MaintenanceWindow &window) { ProfessionalSearchWindow::open(window.module(), window); };
     return d;
 }
@@ -100,6 +102,7 @@ TfrmProfissional::TfrmProfissional(TdtmPrincipal &module, QWidget *parent)
     addToPage(0, buildGroup(List::WorkingHours, QStringLiteral(" Dias/Hora do atendimento: ")), 1);
     addToPage(1, buildGroup(List::Impediments, QStringLiteral(" Impedimento: ")), 1);
     addToPage(2, buildGroup(List::ExtraHours, QStringLiteral(" Impedimento: ")), 1);
+    EnterAsTab::install(this);  // takes in the period groups too
     // The professional is chosen through "Pesquisar"; the window has no page of all rows.
     for (auto *tab : findChildren<QToolButton *>()) {
         if (tab->text() == QStringLiteral("Geral"))

@@ -174,6 +174,11 @@ void TfrmConsultaProprietario::setReceiver(QObject *opener, std::function<bool(q
     m_opener = opener;
 }
 
+void TfrmConsultaProprietario::setPendingAnimalReceiver(std::function<void(qint64)> receiver)
+{
+    m_pendingAnimalReceiver = std::move(receiver);
+}
+
 QString TfrmConsultaProprietario::statusText() const
 {
     return m_status->text();
@@ -188,6 +193,10 @@ void TfrmConsultaProprietario::locate()
     }
     try {
         m_rows->open(searchFor(m_module.dialect(), kinds().at(kind).kind, m_text->text()), 0);
+        if (kinds().at(kind).kind == Kind::Microchip && m_pendingAnimalReceiver && m_opener) {
+            const bool ownerFound = m_rows->rowCount() > 0 && !m_rows->value(0, "Id_Proprietario").isNull();
+            m_pendingAnimalReceiver(ownerFound ? m_rows->value(0, "Id_Animal").toLongLong() : 0);
+        }
     } catch (const DbError &e) {
         Messages::error(e.message());
     }

@@ -25,6 +25,9 @@ public:
     // written and the consult stays open. Once the opener has closed, it is
     // never called.
     void setReceiver(QObject *opener, std::function<bool(qint64 ownerId, qint64 animalId)> receiver);
+    // Who takes, at each microchip search, the animal of the first row found
+    // (0 for none) as the animal to select at the opener's next owner load.
+    void setPendingAnimalReceiver(std::function<void(qint64 animalId)> receiver);
 
     QComboBox *fieldList() const { return m_field; }
     QLineEdit *textField() const { return m_text; }
@@ -43,6 +46,7 @@ private:
 
     TdtmPrincipal &m_module;
     std::function<bool(qint64, qint64)> m_receiver;
+    std::function<void(qint64)> m_pendingAnimalReceiver;
     QPointer<QObject> m_opener;
     QComboBox *m_field;
     QLineEdit *m_text;

@@ -211,7 +211,12 @@ void TfrmPesquisaNovoEndAnimal::ok()
         return;
     const QVariant owner = m_rows->value(current.row(), "Id_Proprietario");
     const QVariant animal = m_rows->value(current.row(), "Id_Animal");
-    if (m_opener && m_receiver && !owner.isNull())
+    if (owner.isNull()) {
+        // An address is kept for an animal of an owner: choose another row.
+        Messages::error(QStringLiteral("Animal sem proprietário!"));
+        return;
+    }
+    if (m_opener && m_receiver)
         m_receiver(owner.toLongLong(), animal.toLongLong());
     accept();
 }

@@ -651,6 +651,7 @@ void TfrmPropAnimal::refreshOwners()
     setPasswordAsked(true);
     try {
         m_addressGroup->openAreas();
+        m_animalTab->addressGroup().openAreas();
         const int count = Statement(m_module.orva(), "SELECT count(*) FROM proprietario WHERE Status_Registro = 'ATIVO'")
                               .scalar()
                               .toInt();
@@ -744,6 +745,7 @@ void TfrmPropAnimal::searchOwner()
     setPasswordAsked(true);
     auto *consult = new TfrmConsultaProprietario(m_module);
     consult->setReceiver(this, [this](qint64 ownerId, qint64 animalId) { return loadOwner(ownerId, animalId); });
+    consult->setPendingAnimalReceiver([this](qint64 animalId) { m_pendingAnimalId = animalId; });
     ChildWindows::showBeside(this, consult);
 }
 

@@ -9,6 +9,7 @@
 #include "widgets/PagedListModel.h"
 #include "widgets/ReadOnlyGrid.h"
 #include "widgets/RecordSetModel.h"
+#include "widgets/UpperCaseEntry.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -72,6 +73,7 @@ TfrmProprietarioPesquisa::TfrmProprietarioPesquisa(TdtmPrincipal &module, QWidge
     m_field->addItems({QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("CPF/CNPJ"),
                        QStringLiteral("Logradouro")});
     m_field->setCurrentIndex(-1);
+    UpperCaseEntry::apply(m_text, 100);  // names and streets are kept in capitals
     ReadOnlyGrid::setUp(m_grid, m_rows);
     m_rows->sizeColumns(m_grid);
     ReadOnlyGrid::onEnter(m_grid, [this] { confirm(); });

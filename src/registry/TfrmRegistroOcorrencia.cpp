@@ -21,6 +21,7 @@
 #include "widgets/ReadOnlyGrid.h"
 #include "widgets/RecordSetModel.h"
 #include "widgets/RowDeletion.h"
+#include "widgets/UserAction.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -306,8 +307,12 @@ QString TfrmRegistroOcorrencia::closingOccurrence(const Connection &connection, 
 bool TfrmRegistroOcorrencia::include()
 {
     const QDate date = m_date->date();
-    if (m_date->isBlank() || !date.isValid()) {
+    bool future = false;
+    if (!UserAction::run([&] { future = isAfterServerToday(date, m_module.orva()); }))
+        return false;
+    if (m_date->isBlank() || !date.isValid() || future) {
         Messages::information(QStringLiteral("Falta digitar a data."));
+        m_date->setFocus();
         return false;
     }
     const QVariant type = keyOf(m_type);

@@ -8,6 +8,7 @@
 #include "reports/ReportOpener.h"
 #include "widgets/ActionButton.h"
 #include "widgets/ChildWindows.h"
+#include "widgets/DateEntry.h"
 #include "widgets/FieldRows.h"
 #include "widgets/Messages.h"
 #include "widgets/UserAction.h"
@@ -264,6 +265,14 @@ bool TfrmTransferir_Animal::transfer()
             sides[i].animals.append({m_sides[i].list->keyAt(row), m_sides[i].list->captionAt(row)});
     }
     const QDate date = m_date->date();
+    bool future = false;
+    if (!UserAction::run([&] { future = isAfterServerToday(date, m_module.orva()); }))
+        return false;
+    if (future) {
+        Messages::warning(QStringLiteral("Data da transferência inválida!"));
+        m_date->setFocus();
+        return false;
+    }
     if (!UserAction::run([&] { AnimalTransfer::run(m_module, sides[0], sides[1], date); }))
         return false;
     Messages::warning(QStringLiteral("Operação realizada com sucesso!"));

@@ -99,6 +99,7 @@ void ReportPreview::buildToolbar()
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto add = [&](const QString &caption, const QKeySequence &key, auto handler) {
         QAction *action = bar->addAction(caption);
+        action->setIconText(caption);  // a tool button would drop the "..." of the caption
         action->setShortcut(key);
         connect(action, &QAction::triggered, this, handler);
         return action;

@@ -19,6 +19,7 @@
 #include "widgets/UserAction.h"
 
 #include <QAction>
+#include <functional>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -44,11 +45,11 @@ QString textOfKey(const QVariant &key)
     return key.isNull() ? QString() : QString::number(key.toLongLong());
 }
 
-// The typed day/month/two-digit year; the year is of the 2000s (the latest
-// such year not after 2099). Invalid when incomplete or no real day.
+// The typed day/month/two-digit year; the care was given, so the year is the
+// latest such year not after the current one. Invalid when incomplete or no real day.
 QDate typedDate(const QString &text)
 {
-    return DateEntry::parse(text, DateEntry::Year::TwoDigits, QDate(2099, 12, 31));
+    return DateEntry::parse(text, DateEntry::Year::TwoDigits);
 }
 
 QFrame *panel(QWidget *parent)
@@ -228,18 +229,20 @@ void TfrmAtendimentoParticular::reloadRecords()
 // record can be written.
 bool TfrmAtendimentoParticular::refusedBeforeWriting()
 {
+    const QDate date = typedDate(m_date->text());
     const struct {
-        bool fails;
+        std::function<bool()> fails;
         const char *message;
         QWidget *field;
     } checks[] = {
-        {keyOf(m_animal).isNull(), "Falta selecionar o animal!", m_animal},
-        {keyOf(m_procedure).isNull(), "Falta selecionar o procedimento!", m_procedure},
-        {m_date->isBlank(), "Falta preencher a data de realização!", m_date},
-        {!typedDate(m_date->text()).isValid(), "Data de realização inválida!", m_date},
+        {[&] { return keyOf(m_animal).isNull(); }, "Falta selecionar o animal!", m_animal},
+        {[&] { return keyOf(m_procedure).isNull(); }, "Falta selecionar o procedimento!", m_procedure},
+        {[&] { return m_date->isBlank(); }, "Falta preencher a data de realização!", m_date},
+        {[&] { return !date.isValid(); }, "Data de realização inválida!", m_date},
+        {[&] { return isAfterServerToday(date, m_module.orva()); }, "Data de realização inválida!", m_date},
     };
     for (const auto &check : checks) {
-        if (check.fails) {
+        if (check.fails()) {
             Messages::information(QString::fromUtf8(check.message));
             check.field->setFocus();
             return true;
@@ -250,7 +253,8 @@ bool TfrmAtendimentoParticular::refusedBeforeWriting()
 
 bool TfrmAtendimentoParticular::include()
 {
-    if (refusedBeforeWriting())
+    bool refused = true;
+    if (!UserAction::run([&] { refused = refusedBeforeWriting(); }) || refused)
         return false;
     try {
         PrivateCare::add(m_module, keyOf(m_animal), keyOf(m_procedure), typedDate(m_date->text()));

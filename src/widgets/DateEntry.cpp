@@ -1,5 +1,7 @@
 #include "widgets/DateEntry.h"
 
+#include "data/ServerClock.h"
+
 #include <QDateEdit>
 
 DateEntry::DateEntry(Year year, QWidget *parent) : QLineEdit(parent), m_year(year)
@@ -50,4 +52,9 @@ QDateEdit *datePicker(const QDate &initial)
     picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     picker->setCalendarPopup(true);
     return picker;
+}
+
+bool isAfterServerToday(const QDate &date, const Connection &connection)
+{
+    return date.isValid() && date > ServerClock::now(connection).date();
 }

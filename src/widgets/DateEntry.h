@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QLineEdit>
 
+class Connection;
 class QDateEdit;
 
 // A date typed as day/month/year. Years take four digits, except in the fields
@@ -29,3 +30,7 @@ private:
 
 // A day/month/year picker with its calendar pop-up, starting at the date.
 QDateEdit *datePicker(const QDate &initial);
+
+// Whether the date is later than the database server's today: the date of
+// something that already happened never is. False for an invalid date.
+bool isAfterServerToday(const QDate &date, const Connection &connection);

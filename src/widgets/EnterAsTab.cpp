@@ -43,8 +43,13 @@ bool EnterAsTab::eventFilter(QObject *watched, QEvent *event)
     auto *w = static_cast<QWidget *>(watched);
     if (auto *combo = qobject_cast<QComboBox *>(w); combo && combo->view()->isVisible())
         return false;  // Enter chooses the highlighted entry first
+    // The box inside a date, time or number is part of it: its focus comes back.
+    const auto passedOver = [w](const QWidget *next) {
+        return w->isAncestorOf(next) || !(next->focusPolicy() & Qt::TabFocus) || !next->isEnabled()
+               || !next->isVisible();
+    };
     QWidget *next = w->nextInFocusChain();
-    while (next && next != w && (!(next->focusPolicy() & Qt::TabFocus) || !next->isEnabled() || !next->isVisible()))
+    while (next && next != w && passedOver(next))
         next = next->nextInFocusChain();
     if (next)
         next->setFocus(Qt::TabFocusReason);

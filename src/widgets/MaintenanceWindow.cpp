@@ -326,21 +326,7 @@ void MaintenanceWindow::showEvent(QShowEvent *event)
     m_opened = true;
     keepFieldsAtTop();
     try {
-        for (auto *lookup : findChildren<QComboBox *>()) {
-            const QString sql = lookup->property("lookupSql").toString();
-            if (sql.isEmpty())
-                continue;
-            Statement q(m_module.orva(), sql);
-            q.exec();
-            const QSignalBlocker quiet(lookup);
-            const bool described = q.record().count() > 2;
-            while (q.next()) {
-                lookup->addItem(q.value(1).toString().toUpper(), q.value(0));  // names offered in capitals
-                if (described)
-                    lookup->setItemData(lookup->count() - 1, q.value(2).toString(), Qt::ToolTipRole);
-            }
-            lookup->setCurrentIndex(-1);
-        }
+        reloadLookups();
         if (m_description.opensEmpty)
             m_rows->openEmpty();
         else
@@ -348,6 +334,29 @@ void MaintenanceWindow::showEvent(QShowEvent *event)
         m_binder->refresh();
     } catch (const DbError &e) {
         Messages::error(e.message());
+    }
+}
+
+// Every look-up of the window read again from its statement; a chosen entry
+// stays chosen while it is still offered.
+void MaintenanceWindow::reloadLookups()
+{
+    for (auto *lookup : findChildren<QComboBox *>()) {
+        const QString sql = lookup->property("lookupSql").toString();
+        if (sql.isEmpty())
+            continue;
+        Statement q(m_module.orva(), sql);
+        q.exec();
+        const QVariant chosen = lookup->currentIndex() < 0 ? QVariant() : lookup->currentData();
+        const QSignalBlocker quiet(lookup);
+        lookup->clear();
+        const bool described = q.record().count() > 2;
+        while (q.next()) {
+            lookup->addItem(q.value(1).toString().toUpper(), q.value(0));  // names offered in capitals
+            if (described)
+                lookup->setItemData(lookup->count() - 1, q.value(2).toString(), Qt::ToolTipRole);
+        }
+        lookup->setCurrentIndex(chosen.isNull() ? -1 : lookup->findData(chosen));
     }
 }
 
@@ -430,6 +439,8 @@ void MaintenanceWindow::refreshList()
     if (m_locked || m_rows->isEditing())
         return;
     try {
+        if (m_description.refreshReloadsLookups)
+            reloadLookups();
         openList(listSql());
     } catch (const DbError &e) {
         Messages::error(e.message());

@@ -74,6 +74,7 @@ struct MaintenanceDescription {
     std::function<void(class MaintenanceWindow &)> search = {};       // "Pesquisar"; none hides it
     std::function<void(class MaintenanceWindow &)> afterAppend = {};  // after "Novo" set the defaults
     bool opensEmpty = false;            // the list starts empty until "Atualizar"
+    bool refreshReloadsLookups = false; // "Atualizar" reads the look-ups again too
     bool sortableGrid = false;          // a click on a title reorders the list
     bool enterAsTab = true;
     bool gridOnPrincipal = false;       // the grid under the fields, without a "Geral" page
@@ -121,6 +122,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     QString listSql() const;
+    void reloadLookups();
     // Puts a widget of the window's own under the fields of a page.
     void addToPage(int fieldPage, QWidget *widget, int stretch = 0);
     // The numbers of the decimal fields, then the validations of the

@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimeEdit>
@@ -293,7 +294,7 @@ private slots:
         // Found again by the search, with his stored lists.
         w.refreshList();
         ProfessionalSearchWindow search(*db, w);
-        search.kindList()->setCurrentIndex(1);
+        search.fieldList()->setCurrentIndex(1);
         QTest::keyClicks(search.textField(), "MARIA D");
         search.runSearch();
         QCOMPARE(search.resultCount(), 1);
@@ -338,6 +339,55 @@ private slots:
         QCOMPARE(periodsOf(id), 6);
     }
 
+    // Enter moves on inside the three period groups as in the fields above them.
+    void enterMovesOnInThePeriodGroups()
+    {
+        TfrmProfissional w(*db);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.appendRow();
+        for (List list : {List::WorkingHours, List::Impediments, List::ExtraHours}) {
+            const TfrmProfissional::PeriodGroup &g = w.group(list);
+            for (QWidget *page = g.box; page->parentWidget(); page = page->parentWidget()) {
+                if (auto *pages = qobject_cast<QStackedWidget *>(page->parentWidget()))
+                    pages->setCurrentWidget(page);
+            }
+            QList<QWidget *> fields = {g.unit, g.firstDate, g.startTime};
+            if (!g.days.isEmpty())
+                fields << g.days.first();
+            // A date or time takes the focus in its own line box.
+            const auto isIn = [](QWidget *field, QWidget *focus) { return focus == field || field->isAncestorOf(focus); };
+            for (QWidget *field : fields) {
+                field->setFocus();
+                QVERIFY(isIn(field, QApplication::focusWidget()));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QVERIFY2(!isIn(field, QApplication::focusWidget()), field->metaObject()->className());
+            }
+        }
+    }
+
+    // "Atualizar" reads the units again: a new unit is offered, a closed one no more.
+    void refreshReopensTheUnitLookUps()
+    {
+        TfrmProfissional w(*db);
+        w.show();
+        const auto units = [&w] {
+            QList<QComboBox *> lists{qobject_cast<QComboBox *>(w.field("Id_Unidade_Trabalho"))};
+            for (List list : {List::WorkingHours, List::Impediments, List::ExtraHours})
+                lists << w.group(list).unit;
+            return lists;
+        };
+        choose(w.group(List::Impediments).unit, 1);
+        exec("INSERT INTO unidade_trabalho (Id_Unidade_Trabalho, Nome, Ind_Status) VALUES (90, 'posto volante', 'ATIVO')");
+        exec("UPDATE unidade_trabalho SET Ind_Status = 'INATIVO' WHERE Id_Unidade_Trabalho = 2");
+        w.action("Atualizar")->trigger();
+        for (QComboBox *list : units()) {
+            QCOMPARE(list->itemText(list->findData(90)), QString("POSTO VOLANTE"));
+            QCOMPARE(list->findData(2), -1);
+        }
+        QCOMPARE(w.group(List::Impediments).unit->currentData().toInt(), 1);
+    }
+
     void searchKinds_data()
     {
         QTest::addColumn<int>("kind");
@@ -376,18 +426,47 @@ private slots:
         search.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&search));
         Messages::Recorder messages;
-        search.kindList()->setCurrentIndex(kind);
+        search.fieldList()->setCurrentIndex(kind);
         QTest::keyClicks(search.textField(), text);
         search.runSearch();
         QCOMPARE(messages.lastText(), message);
         if (!message.isEmpty())
-            QCOMPARE(QApplication::focusWidget(), kind < 0 ? static_cast<QWidget *>(search.kindList()) : search.textField());
+            QCOMPARE(QApplication::focusWidget(), kind < 0 ? static_cast<QWidget *>(search.fieldList()) : search.textField());
         QStringList names;
         for (int row = 0; row < search.resultCount(); ++row)
             names << search.resultCell(row, 1);
         QCOMPARE(names, found);
         search.confirm();
         QCOMPARE(w.rows().rowCount(), found.isEmpty() ? 0 : 1);
+    }
+
+    // "&OK" never puts another professional in place of the one being typed.
+    void okWhileEditingSaysWhyAndStaysOpen()
+    {
+        exec("INSERT INTO profissional (Id_Profissional, Nome) VALUES (1, 'MARIA DAS DORES')");
+        TfrmProfissional w(*db);
+        w.show();
+        w.appendRow();
+        QTest::keyClicks(w.field("Nome"), "JOAO");
+        ProfessionalSearchWindow search(*db, w);
+        search.show();
+        search.fieldList()->setCurrentIndex(1);
+        QTest::keyClicks(search.textField(), "MARIA");
+        search.runSearch();
+        Messages::Recorder messages;
+        search.confirm();
+        QCOMPARE(messages.lastText(), QString("Você deve gravar ou cancelar a operação em andamento no cadastro do "
+                                              "profissional antes de prosseguir!"));
+        QVERIFY(search.isVisible());
+        QVERIFY(w.rows().isEditing());
+        QCOMPARE(w.rows().value("Nome").toString(), QString("JOAO"));
+
+        w.cancelRow();
+        messages.clear();
+        search.confirm();
+        QVERIFY(messages.shown().isEmpty());
+        QVERIFY(!search.isVisible());
+        QCOMPARE(w.rows().value("Nome").toString(), QString("MARIA DAS DORES"));
     }
 
     // Refused while an appointment names him; otherwise he goes with every period.

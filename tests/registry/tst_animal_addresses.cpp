@@ -347,6 +347,18 @@ private slots:
         QVERIFY(dialog->isVisible());
         QCOMPARE(w.ownerCodeBox()->text(), QString());
 
+        // An animal without owner cannot be chosen: said, and the dialog stays.
+        Statement(db->orva(), "INSERT INTO animal (Id_Proprietario, Nome) VALUES (NULL, 'SEM DONO')").exec();
+        dialog->kindList()->setCurrentText("Nome animal");
+        dialog->textBox()->setText("SEM DONO");
+        dialog->search();
+        QCOMPARE(dialog->rows()->totalCount(), 1);
+        dialog->ok();
+        QCOMPARE(messages->shown().last().kind, Messages::Kind::Error);
+        QCOMPARE(messages->lastText(), QString("Animal sem proprietário!"));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(w.ownerCodeBox()->text(), QString());
+
         dialog->kindList()->setCurrentText("Código animal");
         dialog->textBox()->setText("12A");
         dialog->search();

@@ -1,5 +1,6 @@
 #include "TestDatabase.h"
 
+#include "data/ServerClock.h"
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
 #include "registry/AnimalItemList.h"
@@ -239,20 +240,27 @@ private slots:
     {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
+        QTest::addColumn<int>("daysAhead");
         QTest::addColumn<QString>("message");
-        QTest::newRow("same owner") << "ANA PRIMEIRA" << "ANA PRIMEIRA"
+        const QString future = QStringLiteral("Data da transferência inválida!");
+        QTest::newRow("same owner") << "ANA PRIMEIRA" << "ANA PRIMEIRA" << 0
                                     << "O primeiro e o segundo proprietário selecionado são os mesmos.";
-        QTest::newRow("no first owner") << "" << "BRUNO NOVO" << "Falta selecionar o primeiro proprietário!";
-        QTest::newRow("no second owner") << "ANA PRIMEIRA" << "" << "Falta selecionar o segundo proprietário!";
-        QTest::newRow("no owner at all") << "" << "" << "Falta selecionar o primeiro proprietário!";
+        QTest::newRow("no first owner") << "" << "BRUNO NOVO" << 0 << "Falta selecionar o primeiro proprietário!";
+        QTest::newRow("no second owner") << "ANA PRIMEIRA" << "" << 0 << "Falta selecionar o segundo proprietário!";
+        QTest::newRow("no owner at all") << "" << "" << 0 << "Falta selecionar o primeiro proprietário!";
+        QTest::newRow("no owner, tomorrow") << "" << "BRUNO NOVO" << 1 << "Falta selecionar o primeiro proprietário!";
+        QTest::newRow("tomorrow") << "ANA PRIMEIRA" << "BRUNO NOVO" << 1 << future;
+        QTest::newRow("next year") << "ANA PRIMEIRA" << "BRUNO NOVO" << 366 << future;
     }
     void checksInOrder()
     {
         QFETCH(QString, first);
         QFETCH(QString, second);
+        QFETCH(int, daysAhead);
         QFETCH(QString, message);
         window = std::make_unique<TfrmTransferir_Animal>(*db);
         window->show();
+        window->dateBox()->setDate(ServerClock::now(db->orva()).date().addDays(daysAhead));
         if (!first.isEmpty())
             window->fillSide(1, ids[first], first, {});
         if (!second.isEmpty())
@@ -265,6 +273,8 @@ private slots:
         QCOMPARE(messages.lastText(), message);
         QCOMPARE(historyRows(), 0);
         QCOMPARE(ownerOf("REX"), ids["ANA PRIMEIRA"]);
+        if (daysAhead && !first.isEmpty())
+            QCOMPARE(window->focusWidget(), window->dateBox());
     }
 
     // The second history row fails: the first animal keeps its owner too.

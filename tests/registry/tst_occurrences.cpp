@@ -3,6 +3,7 @@
 
 #include "data/Dialect.h"
 #include "data/RecordSet.h"
+#include "data/ServerClock.h"
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
 #include "registry/AnimalTab.h"
@@ -24,6 +25,7 @@
 #include <QMdiArea>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -176,6 +178,8 @@ private slots:
         QTest::newRow("no date, no type") << false << 0 << "" << true << "Falta digitar a data.";
         QTest::newRow("incomplete date") << false << donation << "12/03/2" << true << "Falta digitar a data.";
         QTest::newRow("impossible date") << false << donation << "31/02/24" << true << "Falta digitar a data.";
+        QTest::newRow("tomorrow") << false << donation << "tomorrow" << true << "Falta digitar a data.";
+        QTest::newRow("tomorrow, closed case") << true << donation << "tomorrow" << true << "Falta digitar a data.";
         QTest::newRow("no type") << false << 0 << "12/03/24" << true << "Falta selecionar a ocorrência.";
         QTest::newRow("no animal") << false << donation << "12/03/24" << false << "Falta selecionar o animal";
         QTest::newRow("closed case, any type") << true << donation << "12/03/24" << true << closedByDeath;
@@ -192,7 +196,8 @@ private slots:
         TfrmRegistroOcorrencia &w = open(animal);
         if (type)
             choose(w.typeList(), type);
-        w.dateBox()->setText(date);
+        const QDate tomorrow = ServerClock::now(db->orva()).date().addDays(1);
+        w.dateBox()->setText(date == "tomorrow" ? tomorrow.toString("dd/MM/yy") : date);
         if (!withAnimal)
             w.animalList()->setCurrentIndex(-1);
         const int before = scalar("SELECT count(*) FROM ocorrencia").toInt();
@@ -201,6 +206,8 @@ private slots:
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown().first().kind, Messages::Kind::Information);
         QCOMPARE(messages.lastText(), message);
+        if (message == "Falta digitar a data.")
+            QCOMPARE(w.focusWidget(), w.dateBox());
         QCOMPARE(scalar("SELECT count(*) FROM ocorrencia").toInt(), before);
         QCOMPARE(w.occurrences().rowCount(), occurrencesOf(animal));
     }
@@ -415,16 +422,21 @@ private slots:
     {
         addAnaAndHerAnimals("CENTRO");
         TfrmRegistroOcorrencia &w = open(toto);
-        QStringList printed;
-        QTimer::singleShot(0, this, [&printed] {
+        QStringList printed, buttons;
+        QTimer::singleShot(0, this, [&printed, &buttons] {
             if (auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget())) {
                 printed = preview->model().lines.value(0);
+                for (const QToolButton *button : preview->findChildren<QToolButton *>())
+                    buttons << button->text();
                 preview->close();
             }
         });
         QVERIFY(w.action("Imprimir...")->shortcut() == QKeySequence("Ctrl+P"));
         QVERIFY(w.print());
         QCOMPARE(printed.value(2), QString("OCORRÊNCIA ATRIBUÍDA À TOTÓ"));
+        // The preview's buttons keep the "..." of the captions that open a dialog.
+        for (const QString caption : {"Imprimir...", "Salvar...", "Abrir..."})
+            QVERIFY2(buttons.contains(caption), qPrintable(buttons.join(", ")));
     }
 
     void theExportWritesEveryOccurrenceWithItsAnimalAndOwner()

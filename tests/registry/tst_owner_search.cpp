@@ -1,11 +1,14 @@
 #include "TestDatabase.h"
+#include "Typing.h"
 
 #include "data/Statement.h"
 #include "registry/TfrmConsultaProprietario.h"
+#include "registry/TfrmPropAnimal.h"
 #include "registry/TfrmProprietarioPesquisa.h"
 #include "widgets/Messages.h"
 #include "widgets/PagedListModel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -189,6 +192,27 @@ private slots:
                                {ids.value("ZULEIDE SOUZA"), 0}}));
     }
 
+    // A microchip search names the animal to select already, before "&OK".
+    void aMicrochipSearchSetsThePendingAnimal()
+    {
+        TfrmPropAnimal registration(*db);
+        registration.show();
+        registration.searchOwner();
+        TfrmConsultaProprietario *w = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<TfrmConsultaProprietario *>(top))
+                w = found;
+        }
+        QVERIFY(w);
+        consult(*w, "Microchip", "000 123");  // ZZBOB's owner is inactive
+        QCOMPARE(registration.pendingAnimalId(), ids.value("ZZREX"));
+        consult(*w, "Nome prop.", "ZULEIDE");
+        QCOMPARE(registration.pendingAnimalId(), ids.value("ZZREX"));
+        consult(*w, "Microchip", "555");
+        QCOMPARE(registration.pendingAnimalId(), 0);
+        w->close();
+    }
+
     void okWithoutRowsOrOpenerWritesNothing()
     {
         Messages::Recorder messages;
@@ -238,6 +262,29 @@ private slots:
         w.search();
         QCOMPARE(w.rows()->rowCount(), 1);
         QCOMPARE(w.rows()->index(0, 3).data().toString(), address);
+    }
+
+    // Typed in small letters, found in capitals as the names and streets are kept.
+    void pickerTypesInCapitals_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("name") << "Nome" << "zulmira d'" << "ZULMIRA D'ÁVILA";
+        QTest::newRow("street") << "Logradouro" << "brasil" << "ZULEIDE SOUZA";
+    }
+    void pickerTypesInCapitals()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, found);
+        TfrmProprietarioPesquisa w(*db);
+        w.fieldList()->setCurrentText(field);
+        typeText(w.textField(), typed);
+        QCOMPARE(w.textField()->text(), typed.toUpper());
+        w.search();
+        QCOMPARE(w.rows()->rowCount(), 1);
+        QCOMPARE(w.rows()->value(0, "Nome").toString(), found);
     }
 
     void pickerFindsOwnersOfEveryStatus_data()

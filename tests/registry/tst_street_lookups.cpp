@@ -5,6 +5,8 @@
 #include "data/Statement.h"
 #include "data/Transaction.h"
 #include "registry/AddressGroup.h"
+#include "registry/AnimalTab.h"
+#include "registry/TfrmPropAnimal.h"
 #include "registry/TfrmEnderecoPesquisa.h"
 #include "widgets/Messages.h"
 #include "widgets/PagedListModel.h"
@@ -185,6 +187,25 @@ private slots:
         district->setCurrentIndex(district->findData(12));
         leave(district);
         QCOMPARE(keysOf(listNamed(*e.group, "Desc.:área")), areas);
+    }
+
+    // "Atualizar" of the registration window opens both its area lists with every area.
+    void registrationRefreshOpensTheOwnerAndAnimalAreas()
+    {
+        QList<int> every;
+        Statement all(db->padrao(), "select cod_area_abrn from areaAbrang order by cod_area_abrn");
+        all.exec();
+        while (all.next())
+            every << all.value(0).toInt();
+        QVERIFY(every.contains(13) && every.contains(14));
+        TfrmPropAnimal w(*db);
+        w.show();
+        AddressGroup *groups[] = {&w.addressGroup(), &w.animalTab().addressGroup()};
+        for (AddressGroup *group : groups)
+            QCOMPARE(keysOf(listNamed(*group, "Desc.:área")), QList<int>{});
+        w.refreshOwners();
+        for (AddressGroup *group : groups)
+            QCOMPARE(keysOf(listNamed(*group, "Desc.:área")), every);
     }
 
     void areaCodeLeftWarnsOwnerOnly()

@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 #include "data/RecordSet.h"
+#include "data/ServerClock.h"
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
 #include "scheduling/PrivateCare.h"
@@ -128,6 +129,9 @@ private slots:
         QTest::newRow("incomplete date") << true << vaccination << "05/03/2" << "Data de realização inválida!" << "date";
         QTest::newRow("no such day") << true << vaccination << "29/02/25" << "Data de realização inválida!" << "date";
         QTest::newRow("no such month") << true << vaccination << "05/13/25" << "Data de realização inválida!" << "date";
+        QTest::newRow("tomorrow") << true << vaccination << "tomorrow" << "Data de realização inválida!" << "date";
+        QTest::newRow("no procedure, tomorrow") << true << 0 << "tomorrow" << "Falta selecionar o procedimento!"
+                                                << "procedure";
     }
     void includeChecksInOrder()
     {
@@ -140,7 +144,8 @@ private slots:
         if (!withAnimal)
             choose(w.animalList(), -1);
         choose(w.procedureList(), procedure ? w.procedureList()->findData(procedure) : -1);
-        w.dateBox()->setText(date);
+        const QDate tomorrow = ServerClock::now(db->orva()).date().addDays(1);
+        w.dateBox()->setText(date == "tomorrow" ? tomorrow.toString("dd/MM/yy") : date);
         Messages::Recorder messages;
         QVERIFY(!w.include());
         QCOMPARE(messages.shown().size(), 1);
@@ -152,14 +157,17 @@ private slots:
         QCOMPARE(scalar("SELECT count(*) FROM atendimento_particular").toInt(), 3);
     }
 
-    // A two-digit year is of the 2000s.
+    // A two-digit year is the latest such year not after the current one: the
+    // care was given, so its date is never later than today.
     void includeWritesTheRecordAndListsIt_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QDate>("stored");
         QTest::newRow("last year") << "05/03/25" << QDate(2025, 3, 5);
         QTest::newRow("year 00") << "01/01/00" << QDate(2000, 1, 1);
-        QTest::newRow("year 99") << "31/12/99" << QDate(2099, 12, 31);
+        QTest::newRow("year 99") << "31/12/99" << QDate(1999, 12, 31);
+        const QDate today = QDate::currentDate();
+        QTest::newRow("today") << today.toString("dd/MM/yy") << today;
     }
     void includeWritesTheRecordAndListsIt()
     {
