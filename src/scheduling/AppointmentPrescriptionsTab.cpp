@@ -5,6 +5,7 @@
 #include "data/ReferenceCheck.h"
 #include "data/TdtmPrincipal.h"
 #include "documents/PrescriptionComposer.h"
+#include "scheduling/AppointmentWriter.h"
 #include "shell/FunctionLauncher.h"
 #include "widgets/ActionButton.h"
 #include "widgets/FieldBinder.h"
@@ -155,7 +156,7 @@ bool AppointmentPrescriptionsTab::post()
 {
     if (!m_rows->isEditing())
         return false;
-    if (!UserAction::run([this] { m_rows->post(); }))
+    if (!UserAction::run([this] { AppointmentWriter::savePrescription(m_module, *m_rows); }))
         return false;
     Messages::information(saved);
     return true;

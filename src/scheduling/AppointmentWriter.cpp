@@ -191,6 +191,15 @@ void AppointmentWriter::removeProcedure(TdtmPrincipal &module, const QVariant &a
                 {{":appointment", appointment}, {":type", procedureType}});
 }
 
+QVariant AppointmentWriter::savePrescription(TdtmPrincipal &module, RecordSet &prescriptions)
+{
+    Transaction tx(module);
+    holdAppointment(tx, prescriptions.value("Id_Atendimento"));
+    const QVariant key = prescriptions.post(tx);
+    tx.commit();
+    return key;
+}
+
 void AppointmentWriter::removeMedicine(TdtmPrincipal &module, const QVariant &medicineSpent)
 {
     removeWhere(module, "DELETE FROM medicamento_Gasto WHERE Id_Medicamento_Gasto = :key", {{":key", medicineSpent}});

@@ -64,4 +64,9 @@ void removeProfessional(TdtmPrincipal &module, const QVariant &appointment, cons
 void removeProcedure(TdtmPrincipal &module, const QVariant &appointment, const QVariant &procedureType);
 void removeMedicine(TdtmPrincipal &module, const QVariant &medicineSpent);
 
+// Writes the prescription that `prescriptions` is inserting or editing while
+// its appointment is held: a concurrent change when the appointment is gone.
+// Returns the prescription's key. Throws DbError.
+QVariant savePrescription(TdtmPrincipal &module, RecordSet &prescriptions);
+
 }

@@ -499,6 +499,28 @@ private slots:
         QCOMPARE(medicines.rows().rowCount(), 0);
     }
 
+    // A prescription written while another workstation deletes its
+    // appointment is refused like the other items: no prescription is left
+    // without its appointment.
+    void prescriptionOfAnAppointmentDeletedElsewhere()
+    {
+        const QVariant key = book(*db, QTime(9, 30));
+        auto otherDesk = TestDatabase::anotherWorkstation("other");
+        TfrmAgendaNovoAtendimento w(*db);
+        w.showAppointments(day, key);
+        QVERIFY(w.prescriptions().append());
+        w.prescriptions().textBox()->setPlainText("USO ORAL");
+        AppointmentWriter::remove(*otherDesk, key);
+
+        Messages::Recorder messages;
+        QVERIFY(!w.prescriptions().post());
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().last().kind, Messages::Kind::Error);
+        QCOMPARE(messages.lastText(), concurrentChange);
+        QVERIFY(w.prescriptions().rows().isEditing());
+        QCOMPARE(scalar("SELECT count(*) FROM receituario").toInt(), 0);
+    }
+
     // Nothing is added to an appointment not saved yet.
     void itemsWaitForTheSave()
     {
