@@ -175,6 +175,7 @@ QWidget *TfrmAgendaNovoAtendimento::buildIdentification()
 
     m_animal = new QComboBox(page);
     m_owner = new OwnerLookup(m_module.orva(), page);
+    m_owner->setActiveOnly(true);
     for (QComboBox *list : {static_cast<QComboBox *>(m_owner), m_animal}) {
         list->setMinimumContentsLength(40);
         list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

@@ -521,6 +521,40 @@ private slots:
         QCOMPARE(scalar("SELECT count(*) FROM receituario").toInt(), 0);
     }
 
+    // Opened from the agenda, only active owners are offered; an owner who is
+    // no longer active by the save is refused, from either opening, and no
+    // appointment is written that the agenda would never show.
+    void onlyActiveOwnersAreBooked()
+    {
+        exec("INSERT INTO proprietario (Id_Proprietario, Nome, Status_Registro) VALUES (9002, 'ANA ANTIGA', 'INATIVO')");
+        TfrmAgendaNovoAtendimento w(*db);
+        w.show();
+        w.showAppointments(day, {});
+        QVERIFY(w.append());
+        w.ownerList()->findByPrefix("ANA");
+        QCOMPARE(w.ownerList()->count(), 1);
+        w.ownerList()->setCurrentIndex(0);
+        QCOMPARE(w.ownerList()->currentOwner().toLongLong(), ana);
+        choose(w.animalList(), pacoca);
+        choose(w.unitList(), northClinic);
+        fill(w, "09:30", booked, "SIM", true);
+
+        exec("UPDATE proprietario SET Status_Registro = 'INATIVO' WHERE Id_Proprietario = 9001");
+        Messages::Recorder messages;
+        QVERIFY(!w.save());
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().last().kind, Messages::Kind::Information);
+        QCOMPARE(messages.lastText(), AppointmentWriter::inactiveOwnerMessage);
+        QVERIFY(w.appointments().isEditing());
+
+        auto fromTheAnimalTab = openForPacoca();
+        fromTheAnimalTab->dateBox()->setDate(day);
+        fill(*fromTheAnimalTab, "10:00", booked, "SIM", true);
+        QVERIFY(!fromTheAnimalTab->save());
+        QCOMPARE(messages.lastText(), AppointmentWriter::inactiveOwnerMessage);
+        QCOMPARE(appointments(), 0);
+    }
+
     // Nothing is added to an appointment not saved yet.
     void itemsWaitForTheSave()
     {
