@@ -6,7 +6,7 @@
 #include "data/TdtmPrincipal.h"
 #include "documents/PrescriptionComposer.h"
 #include "scheduling/AppointmentWriter.h"
-#include "shell/FunctionLauncher.h"
+#include "scheduling/FunctionFromWindow.h"
 #include "widgets/ActionButton.h"
 #include "widgets/FieldBinder.h"
 #include "widgets/FieldRows.h"
@@ -19,7 +19,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -196,9 +195,5 @@ bool AppointmentPrescriptionsTab::print()
 
 void AppointmentPrescriptionsTab::openStandardText()
 {
-    QMdiArea *workspace = nullptr;
-    for (QWidget *w = parentWidget(); w && !workspace; w = w->parentWidget())
-        workspace = qobject_cast<QMdiArea *>(w);
-    if (!FunctionLauncher::isAvailable("020") || workspace)
-        FunctionLauncher(workspace, m_module).open("020");
+    FunctionFromWindow::open(this, m_module, QStringLiteral("020"));
 }

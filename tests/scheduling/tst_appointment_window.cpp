@@ -1,5 +1,6 @@
 #include "TestDatabase.h"
 
+#include "app/FunctionWindows.h"
 #include "app/RegionalFormats.h"
 #include "app/SiteSettings.h"
 #include "data/DbError.h"
@@ -7,10 +8,12 @@
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
 #include "registry/AppointmentRequest.h"
+#include "reports/TfrmSelAgendaProfissional.h"
 #include "scheduling/AppointmentDaySummary.h"
 #include "scheduling/AppointmentItemsTab.h"
 #include "scheduling/AppointmentPrescriptionsTab.h"
 #include "scheduling/AppointmentWriter.h"
+#include "scheduling/TfrmAgenda.h"
 #include "scheduling/TfrmAgendaNovoAtendimento.h"
 #include "widgets/Messages.h"
 #include "widgets/OwnerLookup.h"
@@ -20,9 +23,12 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QButtonGroup>
 #include <QTableView>
 #include <QtTest>
 #include <atomic>
@@ -553,6 +559,42 @@ private slots:
         QVERIFY(!fromTheAnimalTab->save());
         QCOMPARE(messages.lastText(), AppointmentWriter::inactiveOwnerMessage);
         QCOMPARE(appointments(), 0);
+    }
+
+    // "&Agenda prof." opens the professionals' agenda as the menu does: a
+    // dialog fixed in the workspace, without the frame's system buttons; so
+    // does the agenda's report "Por profissional".
+    void professionalAgendaOpensAsFromTheMenu()
+    {
+        FunctionWindows::registerAll(*db);
+        QMdiArea workspace;
+        workspace.resize(1400, 900);
+        workspace.show();
+        const auto opensTheDialog = [&](const std::function<void()> &open) {
+            const int before = int(workspace.subWindowList().size());
+            open();
+            const QList<QMdiSubWindow *> frames = workspace.subWindowList(QMdiArea::CreationOrder);
+            QCOMPARE(int(frames.size()), before + 1);
+            QMdiSubWindow *frame = frames.last();
+            QVERIFY(qobject_cast<TfrmSelAgendaProfissional *>(frame->widget()));
+            QVERIFY(frame->isVisible());
+            QVERIFY(!frame->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+            QVERIFY(!frame->windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
+            QVERIFY(!frame->windowFlags().testFlag(Qt::WindowSystemMenuHint));
+        };
+
+        auto *appointment = new TfrmAgendaNovoAtendimento(*db);
+        workspace.addSubWindow(appointment)->show();
+        QAction *agenda = appointment->professionals().action("&Agenda prof.");
+        QVERIFY(agenda->isEnabled());
+        opensTheDialog([&] { agenda->trigger(); });
+
+        auto *agendaWindow = new TfrmAgenda(*db);
+        workspace.addSubWindow(agendaWindow)->show();
+        for (QAbstractButton *option : agendaWindow->reportButtons()->buttons())
+            if (option->text() == QStringLiteral("Por profissional"))
+                option->setChecked(true);
+        opensTheDialog([&] { agendaWindow->generateReport(); });
     }
 
     // Nothing is added to an appointment not saved yet.
