@@ -597,6 +597,34 @@ private slots:
         opensTheDialog([&] { agendaWindow->generateReport(); });
     }
 
+    // "Novo" starts with no unit and the focus on it, whatever the appointment
+    // shown before was booked at, from either opening.
+    void newStartsWithoutAUnit()
+    {
+        const QVariant south = book(*db, QTime(9, 30), southClinic);
+        TfrmAgendaNovoAtendimento w(*db);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.showAppointments(day, south);
+        QCOMPARE(w.unitList()->currentData().toInt(), southClinic);
+        w.tabs()->setCurrentWidget(&w.procedures());
+        QVERIFY(w.append());
+        QCOMPARE(w.unitList()->currentIndex(), -1);
+        QVERIFY(w.appointments().value("Id_Unidade_Agendada").isNull());
+        QTRY_VERIFY(holdsFocus(w.unitList()));
+
+        auto fromTheAnimalTab = openForPacoca();
+        fromTheAnimalTab->dateBox()->setDate(day);
+        fill(*fromTheAnimalTab, "10:00", booked, "SIM", true);
+        Messages::Recorder messages;
+        QVERIFY(fromTheAnimalTab->save());
+        QVERIFY(fromTheAnimalTab->append());
+        QCOMPARE(fromTheAnimalTab->unitList()->currentIndex(), -1);
+        QVERIFY(fromTheAnimalTab->appointments().value("Id_Unidade_Agendada").isNull());
+        QCOMPARE(fromTheAnimalTab->ownerList()->currentOwner().toLongLong(), ana);
+        QCOMPARE(fromTheAnimalTab->animalList()->currentData().toLongLong(), pacoca);
+    }
+
     // Nothing is added to an appointment not saved yet.
     void itemsWaitForTheSave()
     {
