@@ -13,6 +13,7 @@
 #include "scheduling/MonthlySummary.h"
 #include "scheduling/SelectedCoverageAreas.h"
 #include "scheduling/BookingGrants.h"
+#include "scheduling/BookingGrantsTab.h"
 #include "scheduling/TfrmAreaAbrangencia.h"
 #include "scheduling/TfrmMapaDisponibilidade.h"
 #include "widgets/Messages.h"
@@ -24,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -648,6 +651,73 @@ private slots:
         map->deleteSlot();
         QCOMPARE(messages.lastText(), AvailabilitySlots::usedDeletionMessage);
         QVERIFY(AvailabilitySlots::read(*db, midnight));
+    }
+
+    // The grants of one owner come newest first, so the grid comes back on the
+    // newest and "&Excluir" withdraws it; an unknown owner is refused, marked,
+    // before the question; a withdrawal the database fails is told with the
+    // system's text; the name is typed and searched in capitals.
+    void grantsTab()
+    {
+        const qint64 ana = owner("ANA");
+        const qint64 bia = owner("BIA");
+        const auto grantRow = [&](int key, qint64 who, int quantity, int hour) {
+            Statement(db->orva(), "INSERT INTO Agendamento_especial (Id_Agendamento_Especial, Id_Proprietario, "
+                                  "Qt_Agendamento_Reservado, Ind_Registro_Excluido, Inserido_Por, Inserido_Em) "
+                                  "VALUES (:k, :o, :q, 'FALSE', 1, :at)")
+                .bind(":k", key).bind(":o", who).bind(":q", quantity).bind(":at", at(hour)).exec();
+        };
+        grantRow(1, ana, 2, 8);
+        grantRow(2, bia, 1, 9);
+        grantRow(3, ana, 5, 10);
+        BookingGrantsTab tab(*db);
+        const auto listed = [&] {
+            QList<qint64> keys;
+            for (int row = 0; row < tab.grants()->rowCount(); ++row)
+                keys << tab.grants()->value(row, "chave").toLongLong();
+            return keys;
+        };
+        const auto current = [&] { return tab.grants()->value(tab.grid()->currentIndex().row(), "chave").toLongLong(); };
+        QCOMPARE(listed(), QList<qint64>({3, 1, 2}));
+        tab.codeEdit()->setText(QString::number(ana));
+        tab.listGrants();
+        QCOMPARE(current(), 3);
+
+        Messages::Recorder messages;
+        messages.answerNext(true);
+        tab.withdraw();
+        QCOMPARE(messages.shown().last().kind, Messages::Kind::Confirmation);
+        QCOMPARE(grantFlag(3), QString("TRUE"));
+        QCOMPARE(grantFlag(1), QString("FALSE"));
+        QCOMPARE(current(), 1);
+
+        QVERIFY(QSqlQuery(db->orva().database())
+                    .exec("ALTER TABLE Agendamento_especial RENAME COLUMN Excluido_Em TO Excluido_Quando"));
+        messages.clear();
+        messages.answerNext(true);
+        tab.withdraw();
+        QCOMPARE(messages.shown().last().kind, Messages::Kind::Error);
+        QCOMPARE(messages.lastText(), QStringLiteral("Erro ao tentar excluir o registro."));
+        QCOMPARE(grantFlag(1), QString("FALSE"));
+
+        tab.codeEdit()->setText("999");
+        tab.nameEdit()->setText("X");
+        tab.taxNumberEdit()->setText("1");
+        tab.quantityEdit()->setText("2");
+        messages.clear();
+        tab.include();
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().first().kind, Messages::Kind::Information);
+        QCOMPARE(messages.lastText(), BookingGrants::notFoundMessage);
+        QVERIFY(tab.codeEdit()->styleSheet().contains("yellow"));
+
+        tab.clear();
+        QTest::keyClicks(tab.nameEdit(), "bi");
+        QCOMPARE(tab.nameEdit()->text(), QString("BI"));
+        tab.nameEdit()->setText("bi");
+        tab.showOwner();
+        QCOMPARE(tab.codeEdit()->text(), QString::number(bia));
+        QVERIFY(tab.information()->toPlainText().startsWith("Proprietário:BIA"));
     }
 
     // The booking service takes a vacancy of a slot with 2 of 4 used and
