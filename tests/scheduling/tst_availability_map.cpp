@@ -653,6 +653,58 @@ private slots:
         QVERIFY(AvailabilitySlots::read(*db, midnight));
     }
 
+    // The map opens on today without listing it; new slots and "Cancelar"
+    // empty every field, the three look-up lists too; a save the database
+    // fails is told with the system's text and ends the entry.
+    void mapEntryAndWriteFailure()
+    {
+        Slot today = slot(dog, 4, 0);
+        today.at = Dialect::wallClock(QDate::currentDate(), QTime(8, 0));
+        stored(today);
+        TfrmMapaDisponibilidade map(*db);
+        QCOMPARE(map.slotList()->rowCount(), 0);
+        QVERIFY(map.statusPanel()->text().isEmpty());
+        QVERIFY(!map.button("Alterar")->isEnabled());
+        QVERIFY(!map.button("Excluir")->isEnabled());
+        emit map.calendar()->clicked(map.calendar()->selectedDate());
+        QCOMPARE(map.slotList()->rowCount(), 1);
+
+        const auto listsEmpty = [&] {
+            return map.unitList()->currentIndex() == -1 && map.procedureList()->currentIndex() == -1
+                   && map.speciesList()->currentIndex() == -1;
+        };
+        map.grid()->setCurrentIndex(map.slotList()->index(0, 0));
+        QCOMPARE(map.unitList()->currentData().toInt(), northClinic);
+        map.newSlots();
+        QVERIFY(listsEmpty());
+        QVERIFY(map.hourEdit()->text().remove(':').trimmed().isEmpty());
+        type(map, dog, "09:00", "2", "0");
+        map.cancel();
+        QVERIFY(listsEmpty());
+        QVERIFY(map.generalEdit()->text().isEmpty());
+
+        QSqlQuery refuse(db->orva().database());
+        if (TestDatabase::engine() == Engine::Sqlite) {
+            QVERIFY(refuse.exec("CREATE TRIGGER slots_refused BEFORE INSERT ON Mapa_disponibilidade_agenda "
+                                "BEGIN SELECT RAISE(ABORT, 'disco cheio'); END"));
+        } else {
+            QVERIFY(refuse.exec("CREATE FUNCTION slots_refused() RETURNS trigger LANGUAGE plpgsql AS "
+                                "$$ BEGIN RAISE EXCEPTION 'disco cheio'; END $$"));
+            QVERIFY(refuse.exec("CREATE TRIGGER slots_refused BEFORE INSERT ON Mapa_disponibilidade_agenda "
+                                "FOR EACH ROW EXECUTE FUNCTION slots_refused()"));
+        }
+        Messages::Recorder messages;
+        map.newSlots();
+        type(map, dog, "09:00", "2", "0");
+        map.post();
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().first().kind, Messages::Kind::Error);
+        QCOMPARE(messages.lastText(), QStringLiteral("Erro ao tentar gravar."));
+        QCOMPARE(map.mode(), TfrmMapaDisponibilidade::Mode::Browse);
+        QVERIFY(map.hourEdit()->isReadOnly());
+        QCOMPARE(slotCount(), 1);
+    }
+
     // The grants of one owner come newest first, so the grid comes back on the
     // newest and "&Excluir" withdraws it; an unknown owner is refused, marked,
     // before the question; a withdrawal the database fails is told with the
