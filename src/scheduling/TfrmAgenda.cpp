@@ -199,7 +199,7 @@ QWidget *TfrmAgenda::buildMainTab()
     m_list->setUpGrid(m_grid);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         UserAction::run([&] {
-            if (m_list->sortBy(column))
+            if (m_list->sortByTitle(column))
                 showListed();
         });
     });

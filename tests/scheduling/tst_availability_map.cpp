@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 #include "data/Dialect.h"
+#include "data/ServerClock.h"
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
 #include "data/Transaction.h"
@@ -454,6 +455,7 @@ private slots:
         int generated = 0;
         TfrmClonagemAgenda cloning(*db, [&] { ++generated; });
         QCOMPARE(cloning.monthLabel()->text(), shownMonth);
+        QCOMPARE(shownMonth, MapCloning::monthName(ServerClock::now(db->orva()).date().addMonths(1).month()));
         QCOMPARE(cloning.unitList()->count(), 5);  // "Todas unidades" and four units
 
         QList<std::pair<int, int>> days, outside;
