@@ -12,10 +12,20 @@
 
 namespace {
 
+// A report's own failure message comes with the icon the report gives it;
+// any other failure with the error icon.
+void tellFailure(const ReportDefinition &definition, const QString &message)
+{
+    if (definition.failureIsInformation && message == definition.failureMessage)
+        Messages::information(message);
+    else
+        Messages::error(message);
+}
+
 // Lays out for a moment, and on until the first page is there, under a
 // progress with "Cancelar" once it takes a while; false when the user cancels
 // or the layout fails (after telling why).
-bool layOutFirstPage(ReportLayoutJob &job, QWidget *parent)
+bool layOutFirstPage(ReportLayoutJob &job, const ReportDefinition &definition, QWidget *parent)
 {
     std::unique_ptr<QProgressDialog> progress;
     job.setProgress([&](int done, int total) {
@@ -35,7 +45,7 @@ bool layOutFirstPage(ReportLayoutJob &job, QWidget *parent)
     if (job.isCancelled())
         return false;
     if (!job.error().isEmpty()) {
-        Messages::error(job.error());
+        tellFailure(definition, job.error());
         return false;
     }
     return true;
@@ -51,13 +61,13 @@ ReportPreview *ReportOpener::preview(TdtmPrincipal &module, const QString &name,
     try {
         job = std::make_unique<ReportLayoutJob>(module, definition);
     } catch (const DbError &e) {
-        Messages::error(ReportRunner::failureText(definition, e));
+        tellFailure(definition, ReportRunner::failureText(definition, e));
         return nullptr;
     }
-    if (!layOutFirstPage(*job, parent))
+    if (!layOutFirstPage(*job, definition, parent))
         return nullptr;
     if (!job->loadFailure().isEmpty())
-        Messages::error(job->loadFailure());
+        tellFailure(definition, job->loadFailure());
     return new ReportPreview(std::move(job), parent);
 }
 
