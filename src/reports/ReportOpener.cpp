@@ -12,10 +12,11 @@
 
 namespace {
 
-// A report's own failure message comes with the icon the report gives it;
-// any other failure with the error icon.
-void tellFailure(const ReportDefinition &definition, const QString &message)
+// A report that cannot be opened tells why: with its own failure message and
+// the icon it gives that message, else with the engine's text as an error.
+void tellFailure(const ReportDefinition &definition, const DbError &error)
 {
+    const QString message = ReportRunner::failureText(definition, error);
     if (definition.failureIsInformation && message == definition.failureMessage)
         Messages::information(message);
     else
@@ -25,7 +26,7 @@ void tellFailure(const ReportDefinition &definition, const QString &message)
 // Lays out for a moment, and on until the first page is there, under a
 // progress with "Cancelar" once it takes a while; false when the user cancels
 // or the layout fails (after telling why).
-bool layOutFirstPage(ReportLayoutJob &job, const ReportDefinition &definition, QWidget *parent)
+bool layOutFirstPage(ReportLayoutJob &job, QWidget *parent)
 {
     std::unique_ptr<QProgressDialog> progress;
     job.setProgress([&](int done, int total) {
@@ -45,7 +46,7 @@ bool layOutFirstPage(ReportLayoutJob &job, const ReportDefinition &definition, Q
     if (job.isCancelled())
         return false;
     if (!job.error().isEmpty()) {
-        tellFailure(definition, job.error());
+        Messages::error(job.error());
         return false;
     }
     return true;
@@ -61,13 +62,13 @@ ReportPreview *ReportOpener::preview(TdtmPrincipal &module, const QString &name,
     try {
         job = std::make_unique<ReportLayoutJob>(module, definition);
     } catch (const DbError &e) {
-        tellFailure(definition, ReportRunner::failureText(definition, e));
+        tellFailure(definition, e);
         return nullptr;
     }
-    if (!layOutFirstPage(*job, definition, parent))
+    if (!layOutFirstPage(*job, parent))
         return nullptr;
     if (!job->loadFailure().isEmpty())
-        tellFailure(definition, job->loadFailure());
+        Messages::error(job->loadFailure());
     return new ReportPreview(std::move(job), parent);
 }
 
