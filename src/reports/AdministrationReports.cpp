@@ -129,6 +129,7 @@ ReportDefinition AdministrationReports::users()
     });
     r.pageFooter = ReportLayouts::pageNumberFooter(r);
     r.failureMessage = "Erro ao executar relatório.";
+    r.failureIsInformation = true;
     return r;
 }
 

@@ -292,6 +292,7 @@ ReportDefinition AnimalStatistics::microchipped(const ReportParameters &paramete
     ReportDefinition r = printedAtServerTime("REL039", "Animais Microchipado", QPageLayout::Landscape);
     r.exportsText = false;
     r.failureMessage = "Erro ao gerar o relatório.";
+    r.failureIsInformation = true;
     r.sql = microchippedSql(parameters.unit);
     r.parameters = periodBounds(parameters, ":dataInicia", ":dataFim");
     if (parameters.unit > 0)

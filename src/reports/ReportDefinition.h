@@ -126,6 +126,7 @@ struct ReportDefinition {
     bool blankWhenEmpty = false;   // no rows: one blank page
     bool exportsText = true;       // TXT, CSV and HTML offered besides the page format
     QString failureMessage;        // shown when its data cannot be read; else the engine's text
+    bool failureIsInformation = false;  // its failureMessage comes with the information icon
 
     QString sql;                   // the master query
     RowValues parameters;

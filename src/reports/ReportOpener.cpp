@@ -12,6 +12,17 @@
 
 namespace {
 
+// A report that cannot be opened tells why: with its own failure message and
+// the icon it gives that message, else with the engine's text as an error.
+void tellFailure(const ReportDefinition &definition, const DbError &error)
+{
+    const QString message = ReportRunner::failureText(definition, error);
+    if (definition.failureIsInformation && message == definition.failureMessage)
+        Messages::information(message);
+    else
+        Messages::error(message);
+}
+
 // Lays out for a moment, and on until the first page is there, under a
 // progress with "Cancelar" once it takes a while; false when the user cancels
 // or the layout fails (after telling why).
@@ -51,7 +62,7 @@ ReportPreview *ReportOpener::preview(TdtmPrincipal &module, const QString &name,
     try {
         job = std::make_unique<ReportLayoutJob>(module, definition);
     } catch (const DbError &e) {
-        Messages::error(ReportRunner::failureText(definition, e));
+        tellFailure(definition, e);
         return nullptr;
     }
     if (!layOutFirstPage(*job, parent))

@@ -7,6 +7,7 @@
 #include "widgets/RecordSetModel.h"
 
 #include <QHeaderView>
+#include <QPalette>
 #include <QTableView>
 
 namespace {
@@ -116,4 +117,20 @@ void AgendaList::openAppointment(qint64 key)
 QVariant AgendaList::appointmentAt(int row) const
 {
     return value(row, appointmentKey);
+}
+
+bool AgendaList::sortByTitle(int column)
+{
+    if (!sortBy(column))
+        return false;
+    m_titleChosen = true;
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    return true;
+}
+
+QVariant AgendaList::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role == Qt::BackgroundRole && orientation == Qt::Horizontal && !m_titleChosen && isOpen())
+        return QPalette().brush(QPalette::Window);
+    return PagedListModel::headerData(section, orientation, role);
 }

@@ -25,10 +25,18 @@ public:
     // The appointment of a loaded row; null when there is none.
     QVariant appointmentAt(int row) const;
 
+    // A title clicked: the list sorted by its column, and the title marked
+    // from then on. False when the column does not sort. Throws DbError.
+    bool sortByTitle(int column);
+    // No title is marked until one is clicked.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
     static PagedListModel::Query queryFor(const AgendaFilter &filter);
     static PagedListModel::Query queryForAppointment(qint64 key);
 
 private:
     // The sort the next opening keeps: the date until a title is chosen.
     int currentSort() const;
+
+    bool m_titleChosen = false;
 };

@@ -5,6 +5,7 @@
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
 #include "scheduling/AppointmentWriter.h"
+#include "scheduling/FunctionFromWindow.h"
 #include "widgets/ActionButton.h"
 #include "widgets/FunctionWindow.h"
 #include "widgets/FieldRows.h"
@@ -102,13 +103,9 @@ void AppointmentItemsTab::buildPage()
     auto *buttons = new QHBoxLayout;
     m_actions.insert("&Incluir", ActionButton::add(buttons, QStringLiteral("&Incluir"), this, [this] { include(); }));
     m_actions.insert("&Excluir", ActionButton::add(buttons, QStringLiteral("&Excluir"), this, [this] { remove(); }));
-    if (m_kind == Kind::Professionals) {
-        // The professionals' agenda report is not part of this version yet.
-        QAction *agenda = ActionButton::add(buttons, QStringLiteral("&Agenda prof."), this, [] {});
-        agenda->setEnabled(false);
-        agenda->setToolTip(QStringLiteral("Agenda profissional: ainda não disponível nesta versão."));
-        m_actions.insert("&Agenda prof.", agenda);
-    }
+    if (m_kind == Kind::Professionals)
+        m_actions.insert("&Agenda prof.", ActionButton::add(buttons, QStringLiteral("&Agenda prof."), this,
+                                                            [this] { openProfessionalAgenda(); }));
     buttons->addStretch();
     layout->addLayout(buttons);
 
@@ -189,6 +186,11 @@ void AppointmentItemsTab::reloadRows()
                      + m_rows->table().primaryKey.join(", "),
                  {{":appointment", m_appointment}});
     ReadOnlyGrid::fitColumns(m_grid);
+}
+
+QWidget *AppointmentItemsTab::openProfessionalAgenda()
+{
+    return FunctionFromWindow::open(this, m_module, QStringLiteral("040"));
 }
 
 void AppointmentItemsTab::enableActions()

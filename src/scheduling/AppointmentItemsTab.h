@@ -33,6 +33,8 @@ public:
 
     bool include();
     bool remove();
+    // "&Agenda prof.": the professionals' agenda dialog, as the menu opens it.
+    QWidget *openProfessionalAgenda();
 
     QComboBox *choiceList() const { return m_choice; }
     QLineEdit *quantityBox() const { return m_quantity; }

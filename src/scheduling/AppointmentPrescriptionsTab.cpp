@@ -5,7 +5,8 @@
 #include "data/ReferenceCheck.h"
 #include "data/TdtmPrincipal.h"
 #include "documents/PrescriptionComposer.h"
-#include "shell/FunctionLauncher.h"
+#include "scheduling/AppointmentWriter.h"
+#include "scheduling/FunctionFromWindow.h"
 #include "widgets/ActionButton.h"
 #include "widgets/FieldBinder.h"
 #include "widgets/FieldRows.h"
@@ -18,7 +19,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -155,7 +155,7 @@ bool AppointmentPrescriptionsTab::post()
 {
     if (!m_rows->isEditing())
         return false;
-    if (!UserAction::run([this] { m_rows->post(); }))
+    if (!UserAction::run([this] { AppointmentWriter::savePrescription(m_module, *m_rows); }))
         return false;
     Messages::information(saved);
     return true;
@@ -195,9 +195,5 @@ bool AppointmentPrescriptionsTab::print()
 
 void AppointmentPrescriptionsTab::openStandardText()
 {
-    QMdiArea *workspace = nullptr;
-    for (QWidget *w = parentWidget(); w && !workspace; w = w->parentWidget())
-        workspace = qobject_cast<QMdiArea *>(w);
-    if (!FunctionLauncher::isAvailable("020") || workspace)
-        FunctionLauncher(workspace, m_module).open("020");
+    FunctionFromWindow::open(this, m_module, QStringLiteral("020"));
 }

@@ -13,6 +13,9 @@
 
 #include <QRegularExpression>
 
+const QString AppointmentWriter::inactiveOwnerMessage =
+    QStringLiteral("Proprietário inativo, o atendimento não pode ser gravado.");
+
 namespace {
 
 const QString appointments = QStringLiteral("atendimento");
@@ -43,6 +46,17 @@ void holdAppointment(Transaction &tx, const QVariant &appointment)
     tx.lock(appointments);
     if (!finds(tx, "SELECT Id_Atendimento FROM atendimento WHERE Id_Atendimento = :key", {{":key", appointment}}))
         throw ConcurrentChangeError();
+}
+
+// A new appointment is booked only for an owner still active: the agenda and
+// its search list no other. Checked under the owner's lock, which comes
+// before the appointment's.
+void requireActiveOwner(Transaction &tx, const QVariant &owner)
+{
+    tx.lock(QStringLiteral("proprietario"));
+    if (!finds(tx, "SELECT Id_Proprietario FROM proprietario WHERE Id_Proprietario = :owner AND Status_Registro = :active",
+               {{":owner", owner}, {":active", QStringLiteral("ATIVO")}}))
+        throw RefusedError(AppointmentWriter::inactiveOwnerMessage);
 }
 
 // What an appointment is given: a row of `table` naming `item` in `column`,
@@ -116,6 +130,8 @@ std::optional<AppointmentWriter::Refusal> AppointmentWriter::check(const Appoint
 QVariant AppointmentWriter::save(TdtmPrincipal &module, RecordSet &appointmentRows, const QString &sterilised)
 {
     Transaction tx(module);
+    if (appointmentRows.state() == RecordSet::State::Inserting)
+        requireActiveOwner(tx, appointmentRows.value("Id_Proprietario"));
     tx.lock(appointments);
     if (!sterilised.isEmpty())
         run(tx, "UPDATE animal SET Esterilizado = :flag WHERE Id_Animal = :animal",
@@ -173,6 +189,15 @@ QString AppointmentWriter::medicineRefusal(const QVariant &medicine, const QStri
     if (!readQuantity(typedQuantity))
         return QStringLiteral("Quantidade invalida!");
     return {};
+}
+
+QVariant AppointmentWriter::savePrescription(TdtmPrincipal &module, RecordSet &prescriptions)
+{
+    Transaction tx(module);
+    holdAppointment(tx, prescriptions.value("Id_Atendimento"));
+    const QVariant key = prescriptions.post(tx);
+    tx.commit();
+    return key;
 }
 
 void AppointmentWriter::removeProfessional(TdtmPrincipal &module, const QVariant &appointment,

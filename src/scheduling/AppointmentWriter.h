@@ -38,9 +38,13 @@ std::optional<QTime> readHour(const QString &typed);
 // it may be saved.
 std::optional<Refusal> check(const AppointmentEntry &entry);
 
+// A new appointment's refusal for an owner who is no longer active.
+extern const QString inactiveOwnerMessage;
+
 // Writes the appointment that `appointments` is inserting or editing and,
 // unless `sterilised` is empty, the animal's sterilised flag, in one
-// transaction. A change is written only over the row as it was loaded.
+// transaction. A change is written only over the row as it was loaded; a new
+// appointment only for an active owner (RefusedError).
 // Returns the appointment's key. Throws DbError; nothing is then written.
 QVariant save(TdtmPrincipal &module, RecordSet &appointments, const QString &sterilised);
 
@@ -59,6 +63,11 @@ void addMedicine(TdtmPrincipal &module, const QVariant &appointment, const QVari
 QString medicineRefusal(const QVariant &medicine, const QString &typedQuantity);
 // The typed quantity, when it is a number the column keeps.
 std::optional<double> readQuantity(const QString &typed);
+
+// Writes the prescription that `prescriptions` is inserting or editing while
+// its appointment is held: a concurrent change when the appointment is gone.
+// Returns the prescription's key. Throws DbError.
+QVariant savePrescription(TdtmPrincipal &module, RecordSet &prescriptions);
 
 void removeProfessional(TdtmPrincipal &module, const QVariant &appointment, const QVariant &professional);
 void removeProcedure(TdtmPrincipal &module, const QVariant &appointment, const QVariant &procedureType);

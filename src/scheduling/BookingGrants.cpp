@@ -115,13 +115,27 @@ QString BookingGrants::withdrawalRefusal(qint64 quantity, const Standing &standi
     return quantity < standing.used - standing.granted ? usedBeyondMessage : QString();
 }
 
+namespace {
+
+bool ownerIn(const Connection &connection, qint64 owner)
+{
+    Statement exists(connection, "SELECT count(*) FROM proprietario WHERE Id_Proprietario = :owner");
+    return exists.bind(":owner", owner).scalar().toLongLong() > 0;
+}
+
+} // namespace
+
+bool BookingGrants::ownerExists(TdtmPrincipal &module, qint64 owner)
+{
+    return ownerIn(module.orva(), owner);
+}
+
 qint64 BookingGrants::grant(TdtmPrincipal &module, qint64 owner, qint64 quantity)
 {
     const TableDef &table = tableDefinition(allowanceTable);
     Transaction tx(module);
     tx.lock(table.name);
-    Statement exists(tx.connection(), "SELECT count(*) FROM proprietario WHERE Id_Proprietario = :owner");
-    if (exists.bind(":owner", owner).scalar().toLongLong() == 0)
+    if (!ownerIn(tx.connection(), owner))
         throw RefusedError(notFoundMessage);
     RowValues row = AuditStamps::insertion(table, tx.module().currentUser(), ServerClock::now(tx.connection()));
     row.set("Id_Proprietario", owner);

@@ -22,6 +22,8 @@ Standing standing(TdtmPrincipal &module, qint64 owner);
 // empty when it may go.
 QString withdrawalRefusal(qint64 quantity, const Standing &standing);
 
+// Whether the owner is in the registry.
+bool ownerExists(TdtmPrincipal &module, qint64 owner);
 // Grants `quantity` bookings to the owner with the next key; RefusedError
 // when there is no such owner. Returns the key.
 qint64 grant(TdtmPrincipal &module, qint64 owner, qint64 quantity);

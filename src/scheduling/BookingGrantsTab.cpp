@@ -1,5 +1,6 @@
 #include "scheduling/BookingGrantsTab.h"
 
+#include "data/DbError.h"
 #include "data/Dialect.h"
 #include "data/TdtmPrincipal.h"
 #include "scheduling/BookingGrants.h"
@@ -8,6 +9,7 @@
 #include "widgets/Messages.h"
 #include "widgets/PagedListModel.h"
 #include "widgets/ReadOnlyGrid.h"
+#include "widgets/UpperCaseEntry.h"
 #include "widgets/UserAction.h"
 
 #include <QGridLayout>
@@ -24,6 +26,13 @@
 namespace {
 
 const QString markedStyle = QStringLiteral("background-color: yellow;");
+
+// Within one owner the newest grant comes first: its rank among the owner's
+// grants that count, newest 0, orders the list in place of a descending time.
+const QString newestFirst = QStringLiteral(
+    "(SELECT count(*) FROM Agendamento_especial n WHERE n.Id_Proprietario = a.Id_Proprietario "
+    "AND n.Ind_Registro_Excluido = 'FALSE' AND (n.Inserido_Em > a.Inserido_Em "
+    "OR (n.Inserido_Em = a.Inserido_Em AND n.Id_Agendamento_Especial > a.Id_Agendamento_Especial)))");
 
 QLineEdit *digitsEdit(int length)
 {
@@ -52,7 +61,7 @@ BookingGrantsTab::BookingGrantsTab(TdtmPrincipal &module, QWidget *parent)
           },
           19}},
         this);
-    m_name->setMaxLength(50);
+    UpperCaseEntry::apply(m_name, 50);
     m_taxNumber->setMaxLength(15);
     m_total->setReadOnly(true);
     m_information->setReadOnly(true);
@@ -106,7 +115,7 @@ void BookingGrantsTab::listGrants()
                "a.Qt_Agendamento_Reservado AS quantidade, a.Inserido_Em AS inserido_em";
     q.from = "Agendamento_especial a LEFT JOIN proprietario p ON p.Id_Proprietario = a.Id_Proprietario";
     q.where = "a.Ind_Registro_Excluido = 'FALSE'";
-    q.key = {"a.Id_Agendamento_Especial"};
+    q.key = {newestFirst, "a.Id_Agendamento_Especial"};
     UserAction::run([&] { m_grants->open(q, 0); });
     if (m_grants->rowCount() > 0)
         m_grid->resizeColumnsToContents();
@@ -141,7 +150,8 @@ void BookingGrantsTab::showOwner()
 {
     UserAction::run([this] {
         BookingGrants::Owner owner;
-        const QStringList lines = BookingGrants::summary(m_module, m_code->text(), m_name->text(), &owner);
+        const QStringList lines =
+            BookingGrants::summary(m_module, m_code->text(), m_name->text().toUpper(), &owner);
         if (owner.id) {
             m_code->setText(QString::number(owner.id));
             m_name->setText(owner.name);
@@ -170,6 +180,11 @@ void BookingGrantsTab::include()
         return refuse(m_taxNumber, QStringLiteral("Falta informa o nçumero do CPF/CNPJ."));
     if (m_quantity->text().toInt() <= 0)
         return refuse(m_quantity, QStringLiteral("Falta informar a quantidade."));
+    bool known = false;
+    if (!UserAction::run([&] { known = BookingGrants::ownerExists(m_module, m_code->text().toLongLong()); }))
+        return;
+    if (!known)
+        return refuse(m_code, BookingGrants::notFoundMessage);
     if (!Messages::confirm("Você está preste a inserir " + m_quantity->text() + " vagas para " + m_name->text()
                            + " deseja continuar?"))
         return;
@@ -196,7 +211,17 @@ void BookingGrantsTab::withdraw()
         return Messages::information(refusal);
     if (!Messages::confirm(QStringLiteral("Deseja realmente excluir o registro?")))
         return;
-    UserAction::run([&] { BookingGrants::withdraw(m_module, key); });
+    try {
+        BookingGrants::withdraw(m_module, key);
+    } catch (const RefusedError &e) {
+        Messages::information(e.message());
+    } catch (const ConcurrentChangeError &e) {
+        Messages::error(e.message());
+    } catch (const ConnectionLostError &e) {
+        Messages::error(e.message());
+    } catch (const DbError &) {
+        Messages::error(QStringLiteral("Erro ao tentar excluir o registro."));
+    }
     listGrants();
 }
 

@@ -98,13 +98,12 @@ Verdict valueCheck(TemporarySlots::Entry &entry)
     }
     if (feline && entry.largeFemale.toInt() > 0)
         return inform(QStringLiteral("No caso de FELINA não pode haver fêmea grande."));
+    // Too many vacancies are told without marking the field.
     if (entry.general.size() >= 3 || !isWholeNumber(entry.general))
-        return inform(QStringLiteral("Valor inválido no campo \"Qt. vagas geral\".\rNão deve ultrapassar 99 vagas."),
-                      Field::General);
+        return inform(QStringLiteral("Valor inválido no campo \"Qt. vagas geral\".\rNão deve ultrapassar 99 vagas."));
     if (entry.largeFemale.size() >= 3 || !isWholeNumber(entry.largeFemale))
         return inform(
-            QStringLiteral("Valor inválido no campo \"Qt.vaga fêmea grande\".\rNão deve ultrapassar 99 vagas."),
-            Field::LargeFemale);
+            QStringLiteral("Valor inválido no campo \"Qt.vaga fêmea grande\".\rNão deve ultrapassar 99 vagas."));
     if (entry.general.toInt() == 0 && entry.largeFemale.toInt() == 0)
         return inform(QStringLiteral("Pelo menos uma vaga deve ser disponibilizada para gravar o registro."));
     return {};

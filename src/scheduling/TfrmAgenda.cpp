@@ -10,6 +10,7 @@
 #include "scheduling/AgendaSearch.h"
 #include "scheduling/AgendaWeekGrid.h"
 #include "scheduling/BookingSummary.h"
+#include "scheduling/FunctionFromWindow.h"
 #include "scheduling/TfrmAgendaNovoAtendimento.h"
 #include "shell/TfrmMenuPrincipal.h"
 #include "widgets/ChildWindows.h"
@@ -198,7 +199,7 @@ QWidget *TfrmAgenda::buildMainTab()
     m_list->setUpGrid(m_grid);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         UserAction::run([&] {
-            if (m_list->sortBy(column))
+            if (m_list->sortByTitle(column))
                 showListed();
         });
     });
@@ -395,7 +396,12 @@ void TfrmAgenda::showInformation()
 
 void TfrmAgenda::generateReport()
 {
-    AgendaReports::open(reports.at(qMax(0, m_report->checkedId())).second, m_module, this);
+    const AgendaReports::Kind kind = reports.at(qMax(0, m_report->checkedId())).second;
+    // The professionals' dialog is function 040 of the menu, opened as the menu opens it.
+    if (kind == AgendaReports::Kind::ByProfessional)
+        FunctionFromWindow::open(this, m_module, QStringLiteral("040"));
+    else
+        AgendaReports::open(kind, m_module, this);
 }
 
 TfrmAgendaNovoAtendimento *TfrmAgenda::openAppointmentWindow()

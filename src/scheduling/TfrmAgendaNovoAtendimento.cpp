@@ -175,6 +175,7 @@ QWidget *TfrmAgendaNovoAtendimento::buildIdentification()
 
     m_animal = new QComboBox(page);
     m_owner = new OwnerLookup(m_module.orva(), page);
+    m_owner->setActiveOnly(true);
     for (QComboBox *list : {static_cast<QComboBox *>(m_owner), m_animal}) {
         list->setMinimumContentsLength(40);
         list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -258,7 +259,6 @@ void TfrmAgendaNovoAtendimento::openForRequest()
     const AppointmentRequest &request = AppointmentRequest::current();
     m_requestedOwner = request.ownerId;
     m_requestedAnimal = request.animalId;
-    m_requestedUnit = request.unit;
     m_owner->restrictTo(m_requestedOwner);
     m_date->setDate(ServerClock::now(m_module.orva()).date());
     // What "Atualizar" and a cancelled insert list: the animal's appointments.
@@ -300,6 +300,7 @@ void TfrmAgendaNovoAtendimento::startNew(const QVariant &owner, const QVariant &
     m_appointments->setValue("Id_Unidade_Agendada", unit);
     appointmentChanged();
     m_hour->clear();
+    m_tabs->setCurrentIndex(0);
     m_unit->setFocus();
 }
 
@@ -422,13 +423,12 @@ bool TfrmAgendaNovoAtendimento::append()
 {
     if (m_appointments->isEditing())
         return false;
+    // A new appointment starts with no unit: the clerk chooses where it takes place.
     if (isOwnRequest()) {
-        const QVariant unit = m_appointments->value("Id_Unidade_Agendada");
-        startNew(m_requestedOwner, m_requestedAnimal, unit.isNull() ? m_requestedUnit : unit);
+        startNew(m_requestedOwner, m_requestedAnimal, {});
         return true;
     }
-    // Any owner may be chosen, found by the start of the name.
-    const QVariant unit = m_appointments->value("Id_Unidade_Agendada");
+    // Any active owner may be chosen, found by the start of the name.
     m_owner->restrictTo({});
     m_showing = true;
     const bool listed = UserAction::run([this] {
@@ -438,7 +438,7 @@ bool TfrmAgendaNovoAtendimento::append()
     m_showing = false;
     if (!listed)
         return false;
-    startNew({}, {}, unit);
+    startNew({}, {}, {});
     return true;
 }
 

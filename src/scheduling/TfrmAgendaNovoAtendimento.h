@@ -100,7 +100,6 @@ private:
     QHash<QString, QAction *> m_actions;
     QVariant m_requestedOwner;
     QVariant m_requestedAnimal;
-    QVariant m_requestedUnit;
     QString m_listWhere;  // which appointments are listed; empty until an opening or a save says
     RowValues m_listBound;
     bool m_showing = false;

@@ -103,7 +103,7 @@ void TfrmClonagemAgenda::draw()
     });
     for (const MapCloning::Unit &unit : m_unitRows)
         m_units->addItem(QString::number(unit.id) + " - " + unit.name, unit.id);
-    m_month->setText(MapCloning::monthName(m_first.month()) + " " + QString::number(m_first.year()));
+    m_month->setText(MapCloning::monthName(m_first.month()));
     const QList<QList<int>> weeks = MapCloning::monthGrid(m_first);
     for (int row = 0; row < 6; ++row) {
         for (int column = 0; column < 7; ++column)

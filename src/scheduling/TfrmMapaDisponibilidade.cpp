@@ -136,8 +136,10 @@ TfrmMapaDisponibilidade::TfrmMapaDisponibilidade(TdtmPrincipal &module, QWidget 
     m_calendar->setSelectedDate(QDate::currentDate());
     setEntryEditable(false);
     setButtons(true);
+    // Nothing is listed until the lists or the calendar ask for a day.
+    button("Alterar")->setEnabled(false);
+    button("Excluir")->setEnabled(false);
     EnterAsTab::install(this);
-    listDay();
 }
 
 // The grid shows every column of a slot without scrolling.
@@ -313,8 +315,6 @@ void TfrmMapaDisponibilidade::listDay()
     } else {
         m_panel->setText(QStringLiteral("Nenhum registro que atende aos critérios informados foi encontrado!"));
         clearEntry();
-        for (QComboBox *list : {m_unit, m_procedure, m_species})
-            list->setCurrentIndex(-1);
     }
     button("Alterar")->setEnabled(hasRows);
     button("Excluir")->setEnabled(hasRows);
@@ -361,6 +361,8 @@ void TfrmMapaDisponibilidade::clearEntry()
 {
     for (QLineEdit *field : {m_hour, m_general, m_largeFemale})
         field->clear();
+    for (QComboBox *list : {m_unit, m_procedure, m_species})
+        list->setCurrentIndex(-1);
 }
 
 void TfrmMapaDisponibilidade::setEntryEditable(bool editable)
@@ -447,9 +449,30 @@ void TfrmMapaDisponibilidade::post()
         saveChange(slot);
 }
 
+// A refusal of the save keeps the entry for a correction; a database error
+// is told and ends the entry.
+bool TfrmMapaDisponibilidade::write(const std::function<void()> &save)
+{
+    try {
+        save();
+        return true;
+    } catch (const RefusedError &e) {
+        Messages::information(e.message());
+        return false;
+    } catch (const ConcurrentChangeError &e) {
+        Messages::error(e.message());
+    } catch (const ConnectionLostError &e) {
+        Messages::error(e.message());
+    } catch (const DbError &) {
+        Messages::error(QStringLiteral("Erro ao tentar gravar."));
+    }
+    cancel();
+    return false;
+}
+
 void TfrmMapaDisponibilidade::saveNew(const AvailabilitySlots::Slot &slot)
 {
-    if (!UserAction::run([&] { AvailabilitySlots::create(m_module, slot, SelectedCoverageAreas::current().codes); }))
+    if (!write([&] { AvailabilitySlots::create(m_module, slot, SelectedCoverageAreas::current().codes); }))
         return;
     Messages::information(QStringLiteral("Operação realizada com sucesso."));
     cancel();
@@ -459,10 +482,10 @@ void TfrmMapaDisponibilidade::saveNew(const AvailabilitySlots::Slot &slot)
 // write checks again, since a booking may come in while the planner answers.
 void TfrmMapaDisponibilidade::saveChange(const AvailabilitySlots::Slot &changed)
 {
-    if (!m_loaded || !UserAction::run([&] { AvailabilitySlots::checkChange(m_module, *m_loaded, changed); }))
+    if (!m_loaded || !write([&] { AvailabilitySlots::checkChange(m_module, *m_loaded, changed); }))
         return;
     if (Messages::confirm(QStringLiteral("Deseja realmente alterar o registro?"))) {
-        if (!UserAction::run([&] { AvailabilitySlots::change(m_module, *m_loaded, changed); }))
+        if (!write([&] { AvailabilitySlots::change(m_module, *m_loaded, changed); }))
             return;
         Messages::information(QStringLiteral("Operação realizada com sucesso."));
     }

@@ -3,6 +3,7 @@
 #include "scheduling/AvailabilitySlots.h"
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class PagedListModel;
@@ -72,6 +73,7 @@ private:
     AvailabilitySlots::Entry typedEntry() const;
     bool fieldLeft(QLineEdit *field);
     void refuse(const QString &message, QWidget *field = nullptr);
+    bool write(const std::function<void()> &save);
     void saveNew(const AvailabilitySlots::Slot &slot);
     void saveChange(const AvailabilitySlots::Slot &changed);
 

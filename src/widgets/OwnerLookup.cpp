@@ -10,6 +10,7 @@
 #include <QIdentityProxyModel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStringList>
 
 namespace {
 
@@ -24,8 +25,10 @@ public:
     }
 };
 
-// The owners listed: one owner, or those whose name starts as typed.
-PagedListModel::Query ownersFor(const Dialect &dialect, const QVariant &onlyOwner, const QString &prefix)
+// The owners listed: one owner, or those (active ones, when asked) whose
+// name starts as typed.
+PagedListModel::Query ownersFor(const Dialect &dialect, const QVariant &onlyOwner, const QString &prefix,
+                                bool activeOnly)
 {
     PagedListModel::Query q;
     q.select = QStringLiteral("Id_Proprietario, Nome");
@@ -34,10 +37,18 @@ PagedListModel::Query ownersFor(const Dialect &dialect, const QVariant &onlyOwne
     if (!onlyOwner.isNull()) {
         q.where = QStringLiteral("Id_Proprietario = :owner");
         q.bound = {{":owner", onlyOwner}};
-    } else if (!prefix.isEmpty()) {
-        q.where = dialect.prefixMatch("Nome", ":prefix");
-        q.bound = {{":prefix", Dialect::prefixPattern(prefix.toUpper())}};
+        return q;
     }
+    QStringList conditions;
+    if (!prefix.isEmpty()) {
+        conditions << dialect.prefixMatch("Nome", ":prefix");
+        q.bound.append({":prefix", Dialect::prefixPattern(prefix.toUpper())});
+    }
+    if (activeOnly) {
+        conditions << QStringLiteral("Status_Registro = :active");
+        q.bound.append({":active", QStringLiteral("ATIVO")});
+    }
+    q.where = conditions.join(QStringLiteral(" AND "));
     return q;
 }
 
@@ -79,7 +90,7 @@ void OwnerLookup::reload(const QVariant &select)
 {
     {
         QSignalBlocker quiet(this);
-        m_owners->open(ownersFor(m_connection.dialect(), m_onlyOwner, m_prefix), 0);
+        m_owners->open(ownersFor(m_connection.dialect(), m_onlyOwner, m_prefix, m_activeOnly), 0);
         setCurrentIndex(select.isNull() ? (m_onlyOwner.isNull() ? -1 : 0) : rowOfOwner(select));
     }
     emit ownerChosen();

@@ -26,6 +26,9 @@ public:
 
     // Lists only this owner; a null owner lists the registry again.
     void restrictTo(const QVariant &owner);
+    // Lists only active owners, unless restricted to one (a window that books
+    // for the owners it offers).
+    void setActiveOnly(bool activeOnly) { m_activeOnly = activeOnly; }
     // Lists the owners whose name begins as typed, keeping the chosen one
     // when it is among them: what typing in the field does.
     void findByPrefix(const QString &typed);
@@ -48,4 +51,5 @@ private:
     PagedListModel *m_owners;
     QVariant m_onlyOwner;
     QString m_prefix;
+    bool m_activeOnly = false;
 };

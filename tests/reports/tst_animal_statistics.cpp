@@ -174,6 +174,16 @@ private slots:
         }
     }
 
+    void theMicrochippedListTellsOfAFailure()
+    {
+        QVERIFY(QSqlQuery(db->orva().database()).exec("ALTER TABLE grupo_animal RENAME TO grupo_guardado"));
+        Messages::Recorder messages;
+        QCOMPARE(ReportOpener::preview(*db, "039", ReportParameters{0, periodStart, periodEnd}), nullptr);
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().first().kind, Messages::Kind::Information);
+        QCOMPARE(messages.lastText(), QString("Erro ao gerar o relatório."));
+    }
+
     // A page with a chart missing would pass for the whole period: nothing is
     // shown and nothing is written.
     void aChartThatCannotBeReadFailsTheWholeReport()

@@ -88,7 +88,7 @@ private slots:
         Messages::Recorder messages;
         QCOMPARE(ReportOpener::preview(*db, "027"), nullptr);
         QCOMPARE(messages.shown().size(), 1);
-        QCOMPARE(messages.shown().first().kind, Messages::Kind::Error);
+        QCOMPARE(messages.shown().first().kind, Messages::Kind::Information);
         QCOMPARE(messages.lastText(), QString("Erro ao executar relatório."));
     }
 

@@ -411,11 +411,15 @@ private slots:
         Messages::Recorder messages;
         w->refresh();
         QCOMPARE(listedKeys(w->list()), QList<qint64>({1, 2, 3, 4}));
+        const QBrush highlighted = QPalette().brush(QPalette::ToolTipBase);
+        // Listed by date, but no title is marked before one is clicked.
+        for (int column = 0; column < w->grid()->model()->columnCount(); ++column)
+            QVERIFY(w->grid()->model()->headerData(column, Qt::Horizontal, Qt::BackgroundRole).value<QBrush>()
+                    != highlighted);
         const int ownerColumn = 2;
         QCOMPARE(w->grid()->model()->headerData(ownerColumn, Qt::Horizontal).toString(), QString("Proprietário"));
         emit w->grid()->horizontalHeader()->sectionClicked(ownerColumn);
         QCOMPARE(listedKeys(w->list()), QList<qint64>({2, 4, 1, 3}));
-        const QBrush highlighted = QPalette().brush(QPalette::ToolTipBase);
         QCOMPARE(w->grid()->model()->headerData(ownerColumn, Qt::Horizontal, Qt::BackgroundRole).value<QBrush>(),
                  highlighted);
         QVERIFY(w->grid()->model()->headerData(4, Qt::Horizontal, Qt::BackgroundRole).value<QBrush>()

@@ -1,5 +1,6 @@
 #include "TestDatabase.h"
 
+#include "app/FunctionWindows.h"
 #include "app/RegionalFormats.h"
 #include "app/SiteSettings.h"
 #include "data/DbError.h"
@@ -7,10 +8,12 @@
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
 #include "registry/AppointmentRequest.h"
+#include "reports/TfrmSelAgendaProfissional.h"
 #include "scheduling/AppointmentDaySummary.h"
 #include "scheduling/AppointmentItemsTab.h"
 #include "scheduling/AppointmentPrescriptionsTab.h"
 #include "scheduling/AppointmentWriter.h"
+#include "scheduling/TfrmAgenda.h"
 #include "scheduling/TfrmAgendaNovoAtendimento.h"
 #include "widgets/Messages.h"
 #include "widgets/OwnerLookup.h"
@@ -20,9 +23,12 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QButtonGroup>
 #include <QTableView>
 #include <QtTest>
 #include <atomic>
@@ -497,6 +503,126 @@ private slots:
         QVERIFY(medicines.remove());
         QCOMPARE(messages.shown().last().kind, Messages::Kind::Confirmation);
         QCOMPARE(medicines.rows().rowCount(), 0);
+    }
+
+    // A prescription written while another workstation deletes its
+    // appointment is refused like the other items: no prescription is left
+    // without its appointment.
+    void prescriptionOfAnAppointmentDeletedElsewhere()
+    {
+        const QVariant key = book(*db, QTime(9, 30));
+        auto otherDesk = TestDatabase::anotherWorkstation("other");
+        TfrmAgendaNovoAtendimento w(*db);
+        w.showAppointments(day, key);
+        QVERIFY(w.prescriptions().append());
+        w.prescriptions().textBox()->setPlainText("USO ORAL");
+        AppointmentWriter::remove(*otherDesk, key);
+
+        Messages::Recorder messages;
+        QVERIFY(!w.prescriptions().post());
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().last().kind, Messages::Kind::Error);
+        QCOMPARE(messages.lastText(), concurrentChange);
+        QVERIFY(w.prescriptions().rows().isEditing());
+        QCOMPARE(scalar("SELECT count(*) FROM receituario").toInt(), 0);
+    }
+
+    // Opened from the agenda, only active owners are offered; an owner who is
+    // no longer active by the save is refused, from either opening, and no
+    // appointment is written that the agenda would never show.
+    void onlyActiveOwnersAreBooked()
+    {
+        exec("INSERT INTO proprietario (Id_Proprietario, Nome, Status_Registro) VALUES (9002, 'ANA ANTIGA', 'INATIVO')");
+        TfrmAgendaNovoAtendimento w(*db);
+        w.show();
+        w.showAppointments(day, {});
+        QVERIFY(w.append());
+        w.ownerList()->findByPrefix("ANA");
+        QCOMPARE(w.ownerList()->count(), 1);
+        w.ownerList()->setCurrentIndex(0);
+        QCOMPARE(w.ownerList()->currentOwner().toLongLong(), ana);
+        choose(w.animalList(), pacoca);
+        choose(w.unitList(), northClinic);
+        fill(w, "09:30", booked, "SIM", true);
+
+        exec("UPDATE proprietario SET Status_Registro = 'INATIVO' WHERE Id_Proprietario = 9001");
+        Messages::Recorder messages;
+        QVERIFY(!w.save());
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().last().kind, Messages::Kind::Information);
+        QCOMPARE(messages.lastText(), AppointmentWriter::inactiveOwnerMessage);
+        QVERIFY(w.appointments().isEditing());
+
+        auto fromTheAnimalTab = openForPacoca();
+        fromTheAnimalTab->dateBox()->setDate(day);
+        fill(*fromTheAnimalTab, "10:00", booked, "SIM", true);
+        QVERIFY(!fromTheAnimalTab->save());
+        QCOMPARE(messages.lastText(), AppointmentWriter::inactiveOwnerMessage);
+        QCOMPARE(appointments(), 0);
+    }
+
+    // "&Agenda prof." opens the professionals' agenda as the menu does: a
+    // dialog fixed in the workspace, without the frame's system buttons; so
+    // does the agenda's report "Por profissional".
+    void professionalAgendaOpensAsFromTheMenu()
+    {
+        FunctionWindows::registerAll(*db);
+        QMdiArea workspace;
+        workspace.resize(1400, 900);
+        workspace.show();
+        const auto opensTheDialog = [&](const std::function<void()> &open) {
+            const int before = int(workspace.subWindowList().size());
+            open();
+            const QList<QMdiSubWindow *> frames = workspace.subWindowList(QMdiArea::CreationOrder);
+            QCOMPARE(int(frames.size()), before + 1);
+            QMdiSubWindow *frame = frames.last();
+            QVERIFY(qobject_cast<TfrmSelAgendaProfissional *>(frame->widget()));
+            QVERIFY(frame->isVisible());
+            QVERIFY(!frame->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+            QVERIFY(!frame->windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
+            QVERIFY(!frame->windowFlags().testFlag(Qt::WindowSystemMenuHint));
+        };
+
+        auto *appointment = new TfrmAgendaNovoAtendimento(*db);
+        workspace.addSubWindow(appointment)->show();
+        QAction *agenda = appointment->professionals().action("&Agenda prof.");
+        QVERIFY(agenda->isEnabled());
+        opensTheDialog([&] { agenda->trigger(); });
+
+        auto *agendaWindow = new TfrmAgenda(*db);
+        workspace.addSubWindow(agendaWindow)->show();
+        for (QAbstractButton *option : agendaWindow->reportButtons()->buttons())
+            if (option->text() == QStringLiteral("Por profissional"))
+                option->setChecked(true);
+        opensTheDialog([&] { agendaWindow->generateReport(); });
+    }
+
+    // "Novo" starts with no unit and the focus on it, whatever the appointment
+    // shown before was booked at, from either opening.
+    void newStartsWithoutAUnit()
+    {
+        const QVariant south = book(*db, QTime(9, 30), southClinic);
+        TfrmAgendaNovoAtendimento w(*db);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.showAppointments(day, south);
+        QCOMPARE(w.unitList()->currentData().toInt(), southClinic);
+        w.tabs()->setCurrentWidget(&w.procedures());
+        QVERIFY(w.append());
+        QCOMPARE(w.unitList()->currentIndex(), -1);
+        QVERIFY(w.appointments().value("Id_Unidade_Agendada").isNull());
+        QTRY_VERIFY(holdsFocus(w.unitList()));
+
+        auto fromTheAnimalTab = openForPacoca();
+        fromTheAnimalTab->dateBox()->setDate(day);
+        fill(*fromTheAnimalTab, "10:00", booked, "SIM", true);
+        Messages::Recorder messages;
+        QVERIFY(fromTheAnimalTab->save());
+        QVERIFY(fromTheAnimalTab->append());
+        QCOMPARE(fromTheAnimalTab->unitList()->currentIndex(), -1);
+        QVERIFY(fromTheAnimalTab->appointments().value("Id_Unidade_Agendada").isNull());
+        QCOMPARE(fromTheAnimalTab->ownerList()->currentOwner().toLongLong(), ana);
+        QCOMPARE(fromTheAnimalTab->animalList()->currentData().toLongLong(), pacoca);
     }
 
     // Nothing is added to an appointment not saved yet.

@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 #include "data/Dialect.h"
+#include "data/ServerClock.h"
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
 #include "data/Transaction.h"
@@ -13,6 +14,7 @@
 #include "scheduling/MonthlySummary.h"
 #include "scheduling/SelectedCoverageAreas.h"
 #include "scheduling/BookingGrants.h"
+#include "scheduling/BookingGrantsTab.h"
 #include "scheduling/TfrmAreaAbrangencia.h"
 #include "scheduling/TfrmMapaDisponibilidade.h"
 #include "widgets/Messages.h"
@@ -24,6 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -451,6 +455,7 @@ private slots:
         int generated = 0;
         TfrmClonagemAgenda cloning(*db, [&] { ++generated; });
         QCOMPARE(cloning.monthLabel()->text(), shownMonth);
+        QCOMPARE(shownMonth, MapCloning::monthName(ServerClock::now(db->orva()).date().addMonths(1).month()));
         QCOMPARE(cloning.unitList()->count(), 5);  // "Todas unidades" and four units
 
         QList<std::pair<int, int>> days, outside;
@@ -648,6 +653,125 @@ private slots:
         map->deleteSlot();
         QCOMPARE(messages.lastText(), AvailabilitySlots::usedDeletionMessage);
         QVERIFY(AvailabilitySlots::read(*db, midnight));
+    }
+
+    // The map opens on today without listing it; new slots and "Cancelar"
+    // empty every field, the three look-up lists too; a save the database
+    // fails is told with the system's text and ends the entry.
+    void mapEntryAndWriteFailure()
+    {
+        Slot today = slot(dog, 4, 0);
+        today.at = Dialect::wallClock(QDate::currentDate(), QTime(8, 0));
+        stored(today);
+        TfrmMapaDisponibilidade map(*db);
+        QCOMPARE(map.slotList()->rowCount(), 0);
+        QVERIFY(map.statusPanel()->text().isEmpty());
+        QVERIFY(!map.button("Alterar")->isEnabled());
+        QVERIFY(!map.button("Excluir")->isEnabled());
+        emit map.calendar()->clicked(map.calendar()->selectedDate());
+        QCOMPARE(map.slotList()->rowCount(), 1);
+
+        const auto listsEmpty = [&] {
+            return map.unitList()->currentIndex() == -1 && map.procedureList()->currentIndex() == -1
+                   && map.speciesList()->currentIndex() == -1;
+        };
+        map.grid()->setCurrentIndex(map.slotList()->index(0, 0));
+        QCOMPARE(map.unitList()->currentData().toInt(), northClinic);
+        map.newSlots();
+        QVERIFY(listsEmpty());
+        QVERIFY(map.hourEdit()->text().remove(':').trimmed().isEmpty());
+        type(map, dog, "09:00", "2", "0");
+        map.cancel();
+        QVERIFY(listsEmpty());
+        QVERIFY(map.generalEdit()->text().isEmpty());
+
+        QSqlQuery refuse(db->orva().database());
+        if (TestDatabase::engine() == Engine::Sqlite) {
+            QVERIFY(refuse.exec("CREATE TRIGGER slots_refused BEFORE INSERT ON Mapa_disponibilidade_agenda "
+                                "BEGIN SELECT RAISE(ABORT, 'disco cheio'); END"));
+        } else {
+            QVERIFY(refuse.exec("CREATE FUNCTION slots_refused() RETURNS trigger LANGUAGE plpgsql AS "
+                                "$$ BEGIN RAISE EXCEPTION 'disco cheio'; END $$"));
+            QVERIFY(refuse.exec("CREATE TRIGGER slots_refused BEFORE INSERT ON Mapa_disponibilidade_agenda "
+                                "FOR EACH ROW EXECUTE FUNCTION slots_refused()"));
+        }
+        Messages::Recorder messages;
+        map.newSlots();
+        type(map, dog, "09:00", "2", "0");
+        map.post();
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().first().kind, Messages::Kind::Error);
+        QCOMPARE(messages.lastText(), QStringLiteral("Erro ao tentar gravar."));
+        QCOMPARE(map.mode(), TfrmMapaDisponibilidade::Mode::Browse);
+        QVERIFY(map.hourEdit()->isReadOnly());
+        QCOMPARE(slotCount(), 1);
+    }
+
+    // The grants of one owner come newest first, so the grid comes back on the
+    // newest and "&Excluir" withdraws it; an unknown owner is refused, marked,
+    // before the question; a withdrawal the database fails is told with the
+    // system's text; the name is typed and searched in capitals.
+    void grantsTab()
+    {
+        const qint64 ana = owner("ANA");
+        const qint64 bia = owner("BIA");
+        const auto grantRow = [&](int key, qint64 who, int quantity, int hour) {
+            Statement(db->orva(), "INSERT INTO Agendamento_especial (Id_Agendamento_Especial, Id_Proprietario, "
+                                  "Qt_Agendamento_Reservado, Ind_Registro_Excluido, Inserido_Por, Inserido_Em) "
+                                  "VALUES (:k, :o, :q, 'FALSE', 1, :at)")
+                .bind(":k", key).bind(":o", who).bind(":q", quantity).bind(":at", at(hour)).exec();
+        };
+        grantRow(1, ana, 2, 8);
+        grantRow(2, bia, 1, 9);
+        grantRow(3, ana, 5, 10);
+        BookingGrantsTab tab(*db);
+        const auto listed = [&] {
+            QList<qint64> keys;
+            for (int row = 0; row < tab.grants()->rowCount(); ++row)
+                keys << tab.grants()->value(row, "chave").toLongLong();
+            return keys;
+        };
+        const auto current = [&] { return tab.grants()->value(tab.grid()->currentIndex().row(), "chave").toLongLong(); };
+        QCOMPARE(listed(), QList<qint64>({3, 1, 2}));
+        tab.codeEdit()->setText(QString::number(ana));
+        tab.listGrants();
+        QCOMPARE(current(), 3);
+
+        Messages::Recorder messages;
+        messages.answerNext(true);
+        tab.withdraw();
+        QCOMPARE(messages.shown().last().kind, Messages::Kind::Confirmation);
+        QCOMPARE(grantFlag(3), QString("TRUE"));
+        QCOMPARE(grantFlag(1), QString("FALSE"));
+        QCOMPARE(current(), 1);
+
+        QVERIFY(QSqlQuery(db->orva().database())
+                    .exec("ALTER TABLE Agendamento_especial RENAME COLUMN Excluido_Em TO Excluido_Quando"));
+        messages.clear();
+        messages.answerNext(true);
+        tab.withdraw();
+        QCOMPARE(messages.shown().last().kind, Messages::Kind::Error);
+        QCOMPARE(messages.lastText(), QStringLiteral("Erro ao tentar excluir o registro."));
+        QCOMPARE(grantFlag(1), QString("FALSE"));
+
+        tab.codeEdit()->setText("999");
+        tab.nameEdit()->setText("X");
+        tab.taxNumberEdit()->setText("1");
+        tab.quantityEdit()->setText("2");
+        messages.clear();
+        tab.include();
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().first().kind, Messages::Kind::Information);
+        QCOMPARE(messages.lastText(), BookingGrants::notFoundMessage);
+        QVERIFY(tab.codeEdit()->styleSheet().contains("yellow"));
+
+        tab.clear();
+        QTest::keyClicks(tab.nameEdit(), "bi");
+        QCOMPARE(tab.nameEdit()->text(), QString("BI"));
+        tab.nameEdit()->setText("bi");
+        tab.showOwner();
+        QCOMPARE(tab.codeEdit()->text(), QString::number(bia));
+        QVERIFY(tab.information()->toPlainText().startsWith("Proprietário:BIA"));
     }
 
     // The booking service takes a vacancy of a slot with 2 of 4 used and

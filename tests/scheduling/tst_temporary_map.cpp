@@ -166,6 +166,35 @@ private slots:
             QCOMPARE(TemporarySlots::fromEntry(e).at.date(), QDate(2026, 3, 10));
     }
 
+    // A negative quantity marks its field; too many vacancies are only told.
+    void tooManyVacanciesMarkNoField_data()
+    {
+        QTest::addColumn<QString>("general");
+        QTest::addColumn<QString>("largeFemale");
+        QTest::addColumn<int>("field");
+        using Field = TemporarySlots::Verdict::Field;
+        QTest::newRow("negative general") << "-1" << "0" << int(Field::General);
+        QTest::newRow("100 general") << "100" << "0" << int(Field::None);
+        QTest::newRow("100 large females") << "0" << "100" << int(Field::None);
+    }
+    void tooManyVacanciesMarkNoField()
+    {
+        QFETCH(QString, general);
+        QFETCH(QString, largeFemale);
+        TemporarySlots::Entry e;
+        e.unit = northClinic;
+        e.procedure = sterilisation;
+        e.species = dog;
+        e.speciesName = "CANINA";
+        e.date = "10/03/2026";
+        e.hour = "08:00";
+        e.general = general;
+        e.largeFemale = largeFemale;
+        const TemporarySlots::Verdict v = TemporarySlots::check(e);
+        QVERIFY(!v.passed());
+        QTEST(int(v.field), "field");
+    }
+
     void duplicates_data()
     {
         QTest::addColumn<Slot>("candidate");
