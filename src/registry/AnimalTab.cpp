@@ -133,12 +133,11 @@ QWidget *AnimalTab::buildAnimalGroup()
     remarks->setTabChangesFocus(true);
     remarks->setFixedHeight(remarks->fontMetrics().lineSpacing() * 3 + 12);
 
+    // The box and its button share a cell but stay children of the group, so
+    // that the caption, their sibling, names the box for screen readers.
     auto *birth = new QHBoxLayout;
-    birth->setContentsMargins(0, 0, 0, 0);
     birth->addWidget(m_birthDate, 1);
     birth->addWidget(ageButton);
-    auto *birthBox = new QWidget(group);
-    birthBox->setLayout(birth);
 
     auto *grid = new QGridLayout(group);
     FieldRows::add(grid, 0, 0, QStringLiteral("Código:"), m_code);
@@ -150,7 +149,7 @@ QWidget *AnimalTab::buildAnimalGroup()
     FieldRows::add(grid, 2, 2, QStringLiteral("Pelo:"), m_coat);
     FieldRows::add(grid, 2, 4, QStringLiteral("Cor:"), m_colour);
     grid->addWidget(FieldRows::caption(QStringLiteral("Data nasc.:"), m_birthDate), 3, 0);
-    grid->addWidget(birthBox, 3, 1);
+    grid->addLayout(birth, 3, 1);
     FieldRows::add(grid, 3, 2, QStringLiteral("Sexo:"), m_sex);
     FieldRows::add(grid, 3, 4, QStringLiteral("Esterilizado:"), m_sterilised);
     FieldRows::add(grid, 4, 0, QStringLiteral("Pedigree:"), pedigree);

@@ -67,6 +67,7 @@ void AnimalTab::buildToolbar()
             continue;
         }
         QAction *action = m_toolbar->addAction(caption);
+        action->setIconText(caption);  // a tool button would drop the "..." of the caption
         action->setToolTip(hints.value(caption, caption));
         connect(action, &QAction::triggered, this, handler);
         m_actions.insert(caption, action);

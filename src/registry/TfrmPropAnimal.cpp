@@ -25,7 +25,6 @@
 #include "widgets/UserAction.h"
 
 #include <QAction>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -35,9 +34,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -70,19 +69,22 @@ TfrmPropAnimal::TfrmPropAnimal(TdtmPrincipal &module, QWidget *parent)
     m_owners->open("SELECT * FROM proprietario WHERE 1 = 2");
     m_address->openEmpty();
 
-    m_tabs = new QButtonGroup(this);
+    // Tabs drawn as flat buttons: they look like the system's and are pages to
+    // assistive technology.
+    m_tabs = new QTabBar(this);
+    m_tabs->setDrawBase(false);
+    m_tabs->setExpanding(false);
+    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { border: 1px solid transparent; border-radius: 3px; "
+                                         "padding: 4px 16px; margin-right: 2px; background: transparent; } "
+                                         "QTabBar::tab:hover { border-color: palette(mid); } "
+                                         "QTabBar::tab:selected { border-color: palette(dark); "
+                                         "background: palette(midlight); }"));
+    for (const QString &caption : {QStringLiteral("Proprietário"), QStringLiteral("Animal"), QStringLiteral("Vacinas")})
+        m_tabs->addTab(caption);
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) { showTab(index); });
     auto *tabRow = new QHBoxLayout;
-    const QStringList captions = {QStringLiteral("Proprietário"), QStringLiteral("Animal"), QStringLiteral("Vacinas")};
-    for (int i = 0; i < captions.size(); ++i) {
-        auto *tab = new QPushButton(captions[i], this);
-        tab->setCheckable(true);
-        tab->setFlat(true);
-        m_tabs->addButton(tab, i);
-        tabRow->addWidget(tab);
-    }
+    tabRow->addWidget(m_tabs);
     tabRow->addStretch();
-    m_tabs->button(0)->setChecked(true);
-    connect(m_tabs, &QButtonGroup::idClicked, this, [this](int index) { showTab(index); });
 
     m_pages = new QStackedWidget(this);
     m_pages->addWidget(buildOwnerPage());
@@ -472,16 +474,16 @@ void TfrmPropAnimal::clearMarks()
 
 bool TfrmPropAnimal::showTab(int index)
 {
+    const int wanted = index;
     if (index != 0 && pendingChange()) {
         Messages::information(QStringLiteral("Você deve gravar ou cancelar a operação em andamento no cadastro do "
                                              "proprietário antes de prosseguir!"));
-        m_tabs->button(0)->setChecked(true);
-        m_pages->setCurrentIndex(0);
-        return false;
+        index = 0;
     }
-    m_tabs->button(index)->setChecked(true);
+    const QSignalBlocker quiet(m_tabs);
+    m_tabs->setCurrentIndex(index);
     m_pages->setCurrentIndex(index);
-    return true;
+    return index == wanted;
 }
 
 void TfrmPropAnimal::closeEvent(QCloseEvent *event)

@@ -14,6 +14,7 @@
 #include "scheduling/TfrmAgendaNovoAtendimento.h"
 #include "schema/DemoData.h"
 #include "shell/FunctionLauncher.h"
+#include "shell/TfrmMenuPrincipal.h"
 #include "widgets/DateEntry.h"
 #include "widgets/Messages.h"
 
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -455,6 +457,55 @@ private slots:
         QCOMPARE(count("SELECT count(*) FROM animal WHERE Id_Animal = :a", animal), 1);
     }
 
+    // The clerk of the demo, through the main window's menu: the row of form 6
+    // says "Excluir" = N, and then "Incluir" = N as well.
+    void theClerkOfTheDemoReachesNoHiddenAnimalAction()
+    {
+        const QVariant animal = Statement(db->orva(), "SELECT a.Id_Animal FROM animal a WHERE a.Id_Proprietario = 50 "
+                                                      "AND NOT EXISTS (SELECT 1 FROM atendimento t WHERE t.Id_Animal = "
+                                                      "a.Id_Animal) ORDER BY a.Id_Animal LIMIT 1").scalar();
+        QVERIFY(!animal.isNull());
+        FunctionWindows::registerAll(*db);
+        db->currentUser() = CurrentUser{"2", "1", "1", "ATENDENTE", "ATENDENTE", {}, "CENTRO DE CONTROLE DE ZOONOSES",
+                                        "ATENDIMENTO"};
+        TfrmMenuPrincipal main(*db);
+        main.resize(1600, 1000);
+        QVERIFY(main.permissionRoutine());
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const auto openRegistration = [&main]() -> TfrmPropAnimal * {
+            main.entry("006")->trigger();
+            auto *frame = main.workspace()->activeSubWindow();
+            return frame ? qobject_cast<TfrmPropAnimal *>(frame->widget()) : nullptr;
+        };
+        const int animals = count("SELECT count(*) FROM animal");
+        Messages::Recorder recorder;
+
+        TfrmPropAnimal *registration = openRegistration();
+        QVERIFY(registration);
+        QVERIFY(registration->loadOwner(shelter, animal.toLongLong()));
+        QVERIFY(registration->showTab(1));
+        AnimalTab &tab = registration->animalTab();
+        QVERIFY(!tab.action("Excluir")->isVisible());
+        QVERIFY(tab.action("Novo")->isVisible());
+        QTest::keyClick(tab.control("Id_Grupo_Animal"), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(count("SELECT count(*) FROM animal WHERE Id_Animal = :a", animal), 1);
+        registration->grab().save(QDir::temp().filePath("clerk_animal_tab.png"));
+        main.grab().save(QDir::temp().filePath("clerk_main_window.png"));
+
+        Statement(db->orva(), "UPDATE perfil_form SET Incluir = 'N' WHERE Id_Perfil = 1 AND Id_Form = 6").exec();
+        registration = openRegistration();
+        QVERIFY(registration);
+        QVERIFY(registration->loadOwner(shelter));
+        QVERIFY(registration->showTab(1));
+        QVERIFY(!registration->animalTab().action("Novo")->isVisible());
+        QTest::keyClick(registration->animalTab().control("Id_Grupo_Animal"), Qt::Key_Insert, Qt::ControlModifier);
+        QVERIFY(!registration->animalTab().isEditing());
+        QCOMPARE(registration->owners().state(), RecordSet::State::Browsing);
+        QVERIFY(recorder.shown().isEmpty());
+        QCOMPARE(count("SELECT count(*) FROM animal"), animals);
+    }
+
     void closingWhileAnAnimalIsEditedReturnsToTheOwner()
     {
         AnimalTab &tab = open();
@@ -621,6 +672,45 @@ private slots:
         }
         const QString wholeDate = "00/00/0000";
         QVERIFY(tab.birthDateBox()->width() > tab.birthDateBox()->fontMetrics().horizontalAdvance(wholeDate));
+    }
+
+    // A screen reader names the birth date by its caption.
+    void theBirthDateIsNamedByItsCaption()
+    {
+        AnimalTab &tab = open();
+        QAccessibleInterface *date = QAccessible::queryAccessibleInterface(tab.birthDateBox());
+        QVERIFY(date);
+        QStringList labels;  // the caption, and the title of the group around
+        for (const auto &[label, relation] : date->relations(QAccessible::Label))
+            labels << label->text(QAccessible::Name);
+        QVERIFY2(labels.contains("Data nasc.:"), qPrintable(labels.join(" | ")));
+    }
+
+    void theToolbarKeepsItsEllipsis()
+    {
+        AnimalTab &tab = open();
+        auto *toolbar = tab.findChild<QToolBar *>();
+        for (const char *caption : {"&Informação...", "&Marca atendimento...", "Ocorrencias..."}) {
+            auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(tab.action(caption)));
+            QVERIFY(button);
+            QCOMPARE(button->text(), QString(caption));
+        }
+    }
+
+    // The three flat buttons are announced as the tabs of the window's pages.
+    void thePagesAreTabsToAScreenReader()
+    {
+        open();
+        QStringList tabs;
+        QList<QAccessibleInterface *> pending{QAccessible::queryAccessibleInterface(window.get())};
+        while (!pending.isEmpty()) {
+            QAccessibleInterface *node = pending.takeFirst();
+            if (node->role() == QAccessible::PageTab)
+                tabs << node->text(QAccessible::Name);
+            for (int i = 0; i < node->childCount(); ++i)
+                pending << node->child(i);
+        }
+        QCOMPARE(tabs, QStringList({"Proprietário", "Animal", "Vacinas"}));
     }
 };
 
