@@ -15,6 +15,13 @@ struct Check {
     AnimalCheckFailure failure;
 };
 
+// A whole, real date, not later than today.
+bool bornByToday(const AnimalEntry &entry)
+{
+    const QDate birth = DateEntry::parse(entry.birthDateText, DateEntry::Year::FourDigits);
+    return birth.isValid() && (!entry.today.isValid() || birth <= entry.today);
+}
+
 } // namespace
 
 std::optional<AnimalCheckFailure> AnimalChecks::typed(const RecordSet &animal, const RecordSet &address,
@@ -31,7 +38,7 @@ std::optional<AnimalCheckFailure> AnimalChecks::typed(const RecordSet &animal, c
         {[&] { return emptyLookup("Id_Raca"); }, {"Selecione a raça do animal.", "Id_Raca"}},
         {[&] { return emptyLookup("Id_Porte"); }, {"Selecione o porte do animal.", "Id_Porte"}},
         {[&] { return emptyLookup("Id_Pelo"); }, {"Selecione o pelo do animal.", "Id_Pelo"}},
-        {[&] { return !DateEntry::parse(entry.birthDateText, DateEntry::Year::FourDigits).isValid(); },
+        {[&] { return !bornByToday(entry); },
          {"Falta informar a data de nascimento do animal.", "Data_Nascimento"}},
         {[&] { return emptyText(animal, "Sexo"); }, {"Falta informar o sexo do animal.", "Sexo"}},
         {[&] { return emptyText(animal, "Esterilizado"); },

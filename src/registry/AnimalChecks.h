@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -19,6 +20,7 @@ struct AnimalEntry {
     // Whether a look-up column's key is an item of its list as it stands now
     // (a breed of another species is not).
     std::function<bool(const QString &column)> listed;
+    QDate today;  // the server's: no animal is born after it
 };
 
 namespace AnimalChecks {

@@ -91,8 +91,12 @@ QVariant AnimalWriter::insert(Transaction &tx, RecordSet &animal, RecordSet &add
 void AnimalWriter::change(Transaction &tx, RecordSet &animal, RecordSet &address)
 {
     if (address.isEditing()) {
+        const bool newAddress = address.state() == RecordSet::State::Inserting;
         nameNeighbourhood(tx.module(), address);
-        address.post(tx);
+        const QVariant addressKey = address.post(tx);
+        if (newAddress)  // the animal had lost its address row
+            RowWriter::insert(tx, tableDefinition("endereco_animal"),
+                              {{"Id_Animal", animal.key()}, {"Id_Endereco", addressKey}});
     }
     animal.post(tx);
 }

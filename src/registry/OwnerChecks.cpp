@@ -38,19 +38,20 @@ std::optional<OwnerCheckFailure> firstOf(const QList<Check> &checks)
     return std::nullopt;
 }
 
-// An e-mail is taken when an active owner or an active user already has it;
-// while changing, the owner itself and its own account do not count.
+// An e-mail is taken when an active owner or an active user already has it,
+// whatever its capitals; while changing, the owner itself and its own account
+// do not count.
 bool emailTaken(Transaction &tx, const QString &email, const QVariant &ownerKey)
 {
     const QString exceptOwner = ownerKey.isNull() ? QString() : QStringLiteral(" AND Id_Proprietario <> :owner");
     const QString exceptAccount =
         ownerKey.isNull() ? QString() : QStringLiteral(" AND (Id_proprietario IS NULL OR Id_proprietario <> :owner)");
     for (const QString &sql :
-         {"SELECT count(*) FROM proprietario WHERE trim(Email_Proprietario) = :email AND Status_Registro = 'ATIVO'"
+         {"SELECT count(*) FROM proprietario WHERE lower(trim(Email_Proprietario)) = :email AND Status_Registro = 'ATIVO'"
               + exceptOwner,
-          "SELECT count(*) FROM usuario WHERE trim(Email_usu) = :email AND Status_Registro = 'ATIVO'" + exceptAccount}) {
+          "SELECT count(*) FROM usuario WHERE lower(trim(Email_usu)) = :email AND Status_Registro = 'ATIVO'" + exceptAccount}) {
         Statement count(tx.connection(), sql);
-        count.bind(":email", email.trimmed());
+        count.bind(":email", email.trimmed().toLower());
         if (!ownerKey.isNull())
             count.bind(":owner", ownerKey);
         if (count.scalar().toInt() > 0)

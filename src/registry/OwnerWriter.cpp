@@ -10,6 +10,7 @@
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
 #include "data/Transaction.h"
+#include "registry/AnimalWriter.h"
 
 namespace {
 
@@ -86,13 +87,15 @@ void updateAccount(Transaction &tx, const QVariant &accountKey, const RecordSet 
 
 } // namespace
 
-QVariant OwnerWriter::save(Transaction &tx, RecordSet &owner, RecordSet &address, const QString &neighbourhoodName,
-                           const WebAccount &account)
+QVariant OwnerWriter::save(Transaction &tx, RecordSet &owner, RecordSet &address, const WebAccount &account)
 {
-    if (!address.value("NUM_BAIR").toString().trimmed().isEmpty())
-        address.setValue("NOM_BAIR", neighbourhoodName);
+    // The name follows the code; a code the street database does not know keeps the stored name.
+    const QString neighbourhood = AnimalWriter::neighbourhoodName(tx.module(), address.value("NUM_BAIR"));
+    if (!neighbourhood.isEmpty())
+        address.setValue("NOM_BAIR", neighbourhood);
+    const bool newAddress = address.state() == RecordSet::State::Inserting;
     const QVariant addressKey = address.post(tx);
-    if (owner.state() == RecordSet::State::Inserting)
+    if (newAddress)
         owner.setValue("Id_Endereco", addressKey);
     const QVariant ownerKey = owner.post(tx);
     const QVariant accountKey = accountOf(tx, ownerKey);

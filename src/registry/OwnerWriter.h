@@ -22,10 +22,9 @@ struct WebAccount {
 // back to the owner, and the owner's id_usu_web.
 namespace OwnerWriter {
 
-// Writes the owner and address rows being inserted or changed; returns the
-// owner's key.
-QVariant save(Transaction &tx, RecordSet &owner, RecordSet &address, const QString &neighbourhoodName,
-              const WebAccount &account);
+// Writes the owner and address rows being inserted or changed, a new address
+// linked to its owner; returns the owner's key.
+QVariant save(Transaction &tx, RecordSet &owner, RecordSet &address, const WebAccount &account);
 
 // The web account's "Bloqueado" as stored ("SIM", "NÃO", "WEB", or empty
 // without an account).

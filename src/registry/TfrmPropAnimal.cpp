@@ -25,24 +25,23 @@
 #include "widgets/UserAction.h"
 
 #include <QAction>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
 
-const QString success = QStringLiteral("Operação realizada com sucesso!");
 const QString personMask = QStringLiteral("999.999.999-99;0;_");
 const QString companyMask = QStringLiteral("99.999.999/9999-99;0;_");
 const QString markedStyle = QStringLiteral("background-color: yellow;");
@@ -70,19 +69,22 @@ TfrmPropAnimal::TfrmPropAnimal(TdtmPrincipal &module, QWidget *parent)
     m_owners->open("SELECT * FROM proprietario WHERE 1 = 2");
     m_address->openEmpty();
 
-    m_tabs = new QButtonGroup(this);
+    // Tabs drawn as flat buttons: they look like the system's and are pages to
+    // assistive technology.
+    m_tabs = new QTabBar(this);
+    m_tabs->setDrawBase(false);
+    m_tabs->setExpanding(false);
+    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { border: 1px solid transparent; border-radius: 3px; "
+                                         "padding: 4px 16px; margin-right: 2px; background: transparent; } "
+                                         "QTabBar::tab:hover { border-color: palette(mid); } "
+                                         "QTabBar::tab:selected { border-color: palette(dark); "
+                                         "background: palette(midlight); }"));
+    for (const QString &caption : {QStringLiteral("Proprietário"), QStringLiteral("Animal"), QStringLiteral("Vacinas")})
+        m_tabs->addTab(caption);
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) { showTab(index); });
     auto *tabRow = new QHBoxLayout;
-    const QStringList captions = {QStringLiteral("Proprietário"), QStringLiteral("Animal"), QStringLiteral("Vacinas")};
-    for (int i = 0; i < captions.size(); ++i) {
-        auto *tab = new QPushButton(captions[i], this);
-        tab->setCheckable(true);
-        tab->setFlat(true);
-        m_tabs->addButton(tab, i);
-        tabRow->addWidget(tab);
-    }
+    tabRow->addWidget(m_tabs);
     tabRow->addStretch();
-    m_tabs->button(0)->setChecked(true);
-    connect(m_tabs, &QButtonGroup::idClicked, this, [this](int index) { showTab(index); });
 
     m_pages = new QStackedWidget(this);
     m_pages->addWidget(buildOwnerPage());
@@ -118,7 +120,8 @@ TfrmPropAnimal::TfrmPropAnimal(TdtmPrincipal &module, QWidget *parent)
 TfrmPropAnimal::~TfrmPropAnimal() = default;
 
 // The animal toolbar's first ten actions carry the owner toolbar's keys: a key
-// runs the owner's action while that is enabled, else the animal's.
+// runs the owner's action while that is enabled, else the animal's. An action
+// the profile took away is never passed on to the other tab.
 void TfrmPropAnimal::shareKeysWithAnimalTab()
 {
     for (const char *caption : {"Novo", "Alterar", "Excluir", "Atualizar", "Gravar", "Cancelar", "Primeiro",
@@ -130,7 +133,9 @@ void TfrmPropAnimal::shareKeysWithAnimalTab()
         for (const QKeySequence &key : keys) {
             auto *shortcut = new QShortcut(key, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
             connect(shortcut, &QShortcut::activated, this, [owner, animal] {
-                if (owner->isEnabled() && owner->isVisible())
+                if (!owner->isVisible())
+                    return;
+                if (owner->isEnabled())
                     owner->trigger();
                 else if (animal->isEnabled() && animal->isVisible())
                     animal->trigger();
@@ -262,13 +267,14 @@ QString TfrmPropAnimal::statusText() const
 
 QList<QAction *> TfrmPropAnimal::actionsGatedBy(Flag flag) const
 {
+    // Inserting, changing and deleting are taken away on both tabs.
     switch (flag) {
     case Flag::Incluir:
-        return {m_actions.value("Novo")};
+        return {m_actions.value("Novo"), m_animalTab->action("Novo")};
     case Flag::Alterar:
-        return {m_actions.value("Alterar")};
+        return {m_actions.value("Alterar"), m_animalTab->action("Alterar")};
     case Flag::Excluir:
-        return {m_actions.value("Excluir")};
+        return {m_actions.value("Excluir"), m_animalTab->action("Excluir")};
     case Flag::Imprimir:
         return {m_actions.value("Imprimir...")};
     }
@@ -431,130 +437,15 @@ bool TfrmPropAnimal::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusOut && !m_loading) {
         if (auto *w = qobject_cast<QWidget *>(watched))
             w->setStyleSheet(QString());
-        if (watched == m_name)
+        // Another window or a pop-up taking the focus is not leaving the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool movedInside = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+        if (movedInside && watched == m_name)
             nameLeft();
-        else if (watched == m_taxNumber)
+        else if (movedInside && watched == m_taxNumber)
             taxNumberLeft();
     }
     return QWidget::eventFilter(watched, event);
-}
-
-// A new owner whose name is already registered may be that owner.
-void TfrmPropAnimal::nameLeft()
-{
-    const QString name = m_name->text().trimmed();
-    if (m_owners->state() != RecordSet::State::Inserting || name.isEmpty())
-        return;
-    try {
-        Statement same(m_module.orva(),
-                       "SELECT a.Id_Proprietario, a.Nome, a.Telefone_Residencial, a.Telefone_Celular, "
-                       "a.Telefone_Recado, b.TIP_LOGR, b.NOM_LOGR, b.NUM_IMOV_LOGR, b.DES_CMPL_ENDR "
-                       "FROM proprietario a LEFT JOIN endereco b ON (a.Id_Endereco = b.Id_Endereco) "
-                       "WHERE a.Nome = :name ORDER BY a.Id_Proprietario LIMIT 1");
-        same.bind(":name", name).exec();
-        if (!same.next())
-            return;
-        auto text = [&same](int i) { return same.value(i).toString().trimmed(); };
-        const qint64 found = same.value(0).toLongLong();
-        const QString question =
-            QString("Um Proprietário com o mesmo nome foi localizado. Click em \"SIM\" se o proprietário for o mesmo "
-                    "ou \"NÂO\" caso não seja.\rNome: %1\rTelefones: %2 / %3 / %4\rEndereço: %5:%6,%7 %8")
-                .arg(text(1), text(2), text(3), text(4), text(5), text(6), text(7), text(8));
-        same.finish();
-        if (!Messages::confirm(question))
-            return;
-        cancelOwner();
-        loadOwner(found);
-    } catch (const DbError &e) {
-        Messages::error(e.message());
-    }
-}
-
-// A taxpayer number already registered brings that owner instead.
-void TfrmPropAnimal::taxNumberLeft()
-{
-    if (!m_owners->isEditing())
-        return;
-    const QString stored = TaxNumber::storedForm(m_taxNumber->text());
-    if (stored.isEmpty())
-        return;
-    try {
-        const QVariant except = m_owners->state() == RecordSet::State::Editing ? m_owners->key() : QVariant();
-        const qint64 found = OwnerChecks::ownerWithTaxNumber(m_module.orva(), stored, except);
-        if (!found)
-            return;
-        Messages::information(QStringLiteral("Usuário já cadastrado!"));
-        cancelOwner();
-        loadOwner(found);
-    } catch (const DbError &e) {
-        Messages::error(e.message());
-    }
-}
-
-bool TfrmPropAnimal::loadOwner(qint64 ownerId, qint64 animalId)
-{
-    if (pendingChange() || m_animalTab->isEditing()) {
-        Messages::information(QStringLiteral("Você deve gravar ou cancelar a operação em andamento no cadastro do "
-                                             "proprietário antes de prosseguir!"));
-        return false;
-    }
-    m_pendingAnimalId = animalId;
-    m_browsingAll = false;
-    try {
-        m_owners->open("SELECT * FROM proprietario WHERE Id_Proprietario = :key AND Status_Registro = 'ATIVO'",
-                       {{":key", ownerId}});
-    } catch (const DbError &e) {
-        Messages::error(e.message());
-        return false;
-    }
-    return true;
-}
-
-void TfrmPropAnimal::appendOwner()
-{
-    if (pendingChange())
-        return;
-    m_browsingAll = false;
-    try {
-        m_owners->open("SELECT * FROM proprietario WHERE 1 = 2");
-        m_address->openEmpty();
-        m_addressGroup->showAllNeighbourhoods();
-        m_address->append();
-        m_address->setValue("Ind_Endereco_Informado", "SIM");
-        m_owners->append();
-        m_owners->setValue("Tipo_Pessoa", QStringLiteral("FÍSICA"));
-    } catch (const DbError &e) {
-        Messages::error(e.message());
-        return;
-    }
-    m_taxNumber->clear();
-    m_login->clear();
-    m_password->clear();
-    setPasswordAsked(true);
-    setAccountEditable(true);
-    m_ownerStatus->clear();
-    m_unit->setFocus();
-}
-
-void TfrmPropAnimal::editOwner()
-{
-    if (pendingChange() || m_owners->key().isNull())
-        return;
-    try {
-        Statement digest(m_module.orva(), "SELECT senha_crip FROM usuario WHERE Id_proprietario = :owner "
-                                          "AND Status_Registro = 'ATIVO' AND Id_Unidade_Trabalho = 15");
-        const bool hasPassword = !digest.bind(":owner", m_owners->key()).scalar().toString().trimmed().isEmpty();
-        m_owners->edit();
-        if (m_address->currentIndex() >= 0)
-            m_address->edit();
-        else
-            m_address->append();
-        setPasswordAsked(!hasPassword);
-    } catch (const DbError &e) {
-        Messages::error(e.message());
-        return;
-    }
-    setAccountEditable(true);
 }
 
 void TfrmPropAnimal::failWith(const OwnerCheckFailure &failure)
@@ -581,197 +472,18 @@ void TfrmPropAnimal::clearMarks()
     m_addressGroup->clearMarks();
 }
 
-bool TfrmPropAnimal::postOwner()
-{
-    if (!pendingChange())
-        return false;
-    clearMarks();
-    const OwnerEntry entry{m_personType->currentText(), m_password->text(), m_passwordAsked};
-    if (const auto failure = OwnerChecks::typed(*m_owners, *m_address, entry)) {
-        failWith(*failure);
-        return false;
-    }
-    return saveOwner();
-}
-
-bool TfrmPropAnimal::saveOwner()
-{
-    const bool inserting = m_owners->state() == RecordSet::State::Inserting;
-    WebAccount account{TaxNumber::storedForm(m_owners->value("Num_CPF_CNPJ").toString()),
-                       m_passwordAsked ? m_password->text() : QString(), m_blockWeb->isChecked(), false};
-    try {
-        if (!inserting && OwnerWriter::accountBlock(m_module, m_owners->key()) == QStringLiteral("WEB"))
-            account.keepWebBlock =
-                Messages::confirm(QStringLiteral("Este tutor está bloqueado pelo sistema web deseja manter este bloqueio?"));
-        Transaction tx(m_module);
-        const QVariant key = inserting ? QVariant() : m_owners->key();
-        if (const auto failure = OwnerChecks::registry(tx, *m_owners, key)) {
-            tx.rollback();
-            failWith(*failure);
-            return false;
-        }
-        const QVariant saved = OwnerWriter::save(tx, *m_owners, *m_address, m_addressGroup->neighbourhoodName(), account);
-        tx.commit();
-        setAccountEditable(false);
-        loadOwner(saved.toLongLong());
-    } catch (const RefusedError &e) {
-        Messages::information(e.message());
-        return false;
-    } catch (const DbError &e) {
-        Messages::error(inserting ? e.message() : QStringLiteral("Um erro ocorreu ao tentar alterar o registro.\r") + e.message());
-        return false;
-    }
-    if (!inserting) {
-        Messages::information(success);
-        return true;
-    }
-    Messages::information(QStringLiteral("Proprietário cadastrado com sucesso.\rCadastre o(s) animal(s)."));
-    showTab(1);
-    return true;
-}
-
-void TfrmPropAnimal::cancelOwner()
-{
-    m_owners->cancel();
-    if (m_address->isEditing())
-        m_address->cancel();
-    setPasswordAsked(true);
-    setAccountEditable(false);
-    clearMarks();
-    ownerLoaded();
-}
-
-// Every active owner: a city holds a million, so the list is walked by its
-// key one owner at a time (the key's index finds each neighbour at once), and
-// counted once.
-void TfrmPropAnimal::refreshOwners()
-{
-    if (pendingChange())
-        return;
-    setPasswordAsked(true);
-    try {
-        m_addressGroup->openAreas();
-        m_animalTab->addressGroup().openAreas();
-        const int count = Statement(m_module.orva(), "SELECT count(*) FROM proprietario WHERE Status_Registro = 'ATIVO'")
-                              .scalar()
-                              .toInt();
-        m_otherStatus->setText(QString("Qt. registro: %1").arg(count));
-        m_browsingAll = true;
-        move(Move::First);
-    } catch (const DbError &e) {
-        Messages::error(e.message());
-    }
-}
-
-void TfrmPropAnimal::move(Move where)
-{
-    if (pendingChange())
-        return;
-    if (!m_browsingAll) {
-        switch (where) {
-        case Move::First: m_owners->first(); break;
-        case Move::Prior: m_owners->prior(); break;
-        case Move::Next: m_owners->next(); break;
-        case Move::Last: m_owners->last(); break;
-        }
-        return;
-    }
-    QString step = "ORDER BY Id_Proprietario";
-    if (where == Move::Prior)
-        step = "AND Id_Proprietario < :key ORDER BY Id_Proprietario DESC";
-    else if (where == Move::Next)
-        step = "AND Id_Proprietario > :key ORDER BY Id_Proprietario";
-    else if (where == Move::Last)
-        step = "ORDER BY Id_Proprietario DESC";
-    const QString active = "SELECT * FROM proprietario WHERE Status_Registro = 'ATIVO' ";
-    RowValues key;
-    if (where == Move::Prior || where == Move::Next)
-        key.set(":key", m_owners->key());
-    try {
-        m_owners->open(active + step + " LIMIT 1", key);
-        m_hasPrior = hasNeighbour("<");
-        m_hasNext = hasNeighbour(">");
-        m_browsingAll = true;  // opening the list ended it; the walk goes on
-        updateActions();
-    } catch (const DbError &e) {
-        Messages::error(e.message());
-    }
-}
-
-bool TfrmPropAnimal::hasNeighbour(const char *side)
-{
-    if (m_owners->key().isNull())
-        return false;
-    Statement q(m_module.orva(), QString("SELECT 1 FROM proprietario WHERE Status_Registro = 'ATIVO' "
-                                         "AND Id_Proprietario %1 :key LIMIT 1").arg(side));
-    return !q.bind(":key", m_owners->key()).scalar().isNull();
-}
-
-bool TfrmPropAnimal::deleteOwner()
-{
-    if (pendingChange() || m_owners->key().isNull())
-        return false;
-    const QVariant key = m_owners->key();
-    try {
-        const QString refused = Deletion::refusal(m_module.orva(), OwnerWriter::deletionChecks(), key);
-        if (!refused.isEmpty()) {
-            Messages::information(refused);
-            return false;
-        }
-        if (!Messages::confirm(QString(" Você irá excluir definitivamente o proprietário %1\r deseje continuar?")
-                                   .arg(m_owners->value("Nome").toString().trimmed())))
-            return false;
-    } catch (const DbError &e) {
-        Messages::error(e.message());
-        return false;
-    }
-    const bool deleted = UserAction::run([&] {
-        Transaction tx(m_module);
-        OwnerWriter::remove(tx, key, m_owners->value("Id_Endereco"));
-        tx.commit();
-        m_browsingAll = false;
-        m_owners->open("SELECT * FROM proprietario WHERE 1 = 2");
-    });
-    if (!deleted)
-        return false;
-    Messages::information(success);
-    return true;
-}
-
-void TfrmPropAnimal::searchOwner()
-{
-    if (pendingChange())
-        return;
-    setPasswordAsked(true);
-    auto *consult = new TfrmConsultaProprietario(m_module);
-    consult->setReceiver(this, [this](qint64 ownerId, qint64 animalId) { return loadOwner(ownerId, animalId); });
-    consult->setPendingAnimalReceiver([this](qint64 animalId) { m_pendingAnimalId = animalId; });
-    ChildWindows::showBeside(this, consult);
-}
-
-void TfrmPropAnimal::printOwner()
-{
-    if (m_code->text().trimmed().isEmpty()) {
-        Messages::information(QStringLiteral("Localize um tutor para gerar o relatório."));
-        return;
-    }
-    ReportParameters parameters;
-    parameters.owner = m_code->text().toLongLong();
-    ReportOpener::showModal(m_module, QStringLiteral("049"), parameters, this);
-}
-
 bool TfrmPropAnimal::showTab(int index)
 {
+    const int wanted = index;
     if (index != 0 && pendingChange()) {
         Messages::information(QStringLiteral("Você deve gravar ou cancelar a operação em andamento no cadastro do "
                                              "proprietário antes de prosseguir!"));
-        m_tabs->button(0)->setChecked(true);
-        m_pages->setCurrentIndex(0);
-        return false;
+        index = 0;
     }
-    m_tabs->button(index)->setChecked(true);
+    const QSignalBlocker quiet(m_tabs);
+    m_tabs->setCurrentIndex(index);
     m_pages->setCurrentIndex(index);
-    return true;
+    return index == wanted;
 }
 
 void TfrmPropAnimal::closeEvent(QCloseEvent *event)
@@ -779,6 +491,7 @@ void TfrmPropAnimal::closeEvent(QCloseEvent *event)
     if (m_animalTab->isEditing()) {
         Messages::information(QStringLiteral("Você deve gravar ou cancelar a operação em andamento no cadastro do "
                                              "animal antes de fechar o formulário!"));
+        showTab(0);
         event->ignore();
         return;
     }

@@ -25,6 +25,7 @@ namespace {
 
 const QString notApplicable = QString::fromUtf8("Não se aplica");
 const QString noAnimal = QStringLiteral("Falta selecionar o animal.");
+const QString futureDate = QStringLiteral("A data da atividade não pode ser maior que a data de hoje.");
 
 QDateTime startOf(const QDate &day)
 {
@@ -206,6 +207,14 @@ bool VaccinationTab::insertRecord()
         Messages::information(failure->first);
         if (failure->second)
             failure->second->setFocus();
+        return false;
+    }
+    QDate today;
+    if (!UserAction::run([&] { today = ServerClock::now(m_module.orva()).date(); }))
+        return false;
+    if (m_date->date() > today) {
+        Messages::information(futureDate);
+        m_date->setFocus();
         return false;
     }
     bool duplicate = false;

@@ -1,5 +1,6 @@
 #include "TestDatabase.h"
 
+#include "app/FunctionWindows.h"
 #include "data/DbError.h"
 #include "data/RecordSet.h"
 #include "data/Statement.h"
@@ -10,22 +11,58 @@
 #include "registry/AppointmentRequest.h"
 #include "registry/TfrmCalcula_Idade.h"
 #include "registry/TfrmPropAnimal.h"
+#include "scheduling/TfrmAgendaNovoAtendimento.h"
 #include "schema/DemoData.h"
+#include "shell/FunctionLauncher.h"
+#include "shell/TfrmMenuPrincipal.h"
 #include "widgets/DateEntry.h"
 #include "widgets/Messages.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSqlQuery>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
 
 const QString saveFailed = QStringLiteral("Erro ao tentar gravar registro, saia e faça novamente o login.");
 const int shelter = 50;
+
+// A line edit inside a combo or a date picker, a button inside a tab bar or a grid.
+bool isPartOfAnotherControl(const QWidget *w)
+{
+    for (const QWidget *up = w->parentWidget(); up; up = up->parentWidget()) {
+        if (qobject_cast<const QComboBox *>(up) || qobject_cast<const QAbstractSpinBox *>(up)
+            || qobject_cast<const QTabBar *>(up) || qobject_cast<const QAbstractItemView *>(up))
+            return true;
+    }
+    return false;
+}
+
+// A caption needs its text whole; a field, its smallest usable size.
+QSize neededSize(const QWidget *w)
+{
+    if (auto *button = qobject_cast<const QAbstractButton *>(w); button && !qobject_cast<const QCheckBox *>(w)) {
+        const QString text = QString(button->text()).remove('&');
+        return {w->fontMetrics().horizontalAdvance(text) + 4, w->fontMetrics().height()};
+    }
+    if (qobject_cast<const QLabel *>(w) || qobject_cast<const QCheckBox *>(w))
+        return w->sizeHint();
+    return w->minimumSizeHint();
+}
 
 } // namespace
 
@@ -116,47 +153,79 @@ private slots:
         QVERIFY(tab.address().value("NOM_LOGR").isNull());
     }
 
+    // Each row breaks one check, or two where the earlier one must be told;
+    // the control of the check told is marked and focused.
     void validationRunsInOrderAndWritesNothing_data()
     {
-        QTest::addColumn<QString>("column");
-        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariantMap>("breaks");
         QTest::addColumn<QString>("message");
-        QTest::newRow("name") << "Nome" << QVariant("  ") << "Falta digitar o nome do animal.";
-        QTest::newRow("group") << "Id_Grupo_Animal" << QVariant() << "Selecione o grupo de animal.";
-        QTest::newRow("species") << "Id_Especie" << QVariant() << "Selecione a espécie do animal.";
-        QTest::newRow("breed") << "Id_Raca" << QVariant() << "Selecione a raça do animal.";
-        QTest::newRow("breed of another species") << "Id_Especie" << QVariant(2) << "Selecione a raça do animal.";
-        QTest::newRow("size") << "Id_Porte" << QVariant() << "Selecione o porte do animal.";
-        QTest::newRow("coat") << "Id_Pelo" << QVariant() << "Selecione o pelo do animal.";
-        QTest::newRow("no birth date") << "Data_Nascimento" << QVariant("") << "Falta informar a data de nascimento do animal.";
-        QTest::newRow("no real day") << "Data_Nascimento" << QVariant("31/02/2020")
-                                     << "Falta informar a data de nascimento do animal.";
-        QTest::newRow("incomplete") << "Data_Nascimento" << QVariant("10/03/20") << "Falta informar a data de nascimento do animal.";
-        QTest::newRow("sex") << "Sexo" << QVariant() << "Falta informar o sexo do animal.";
-        QTest::newRow("sterilised") << "Esterilizado" << QVariant() << "Falta informar se o animal foi esterilizado.";
-        QTest::newRow("district") << "Id_Distrito" << QVariant() << "Selecione o distrito onde o animal reside.";
-        QTest::newRow("neighbourhood") << "NUM_BAIR" << QVariant() << "Falta informar o bairro onde o animal reside.";
-        QTest::newRow("street type") << "TIP_LOGR" << QVariant() << "Falta informar o tipo de logradouro.";
-        QTest::newRow("street") << "NOM_LOGR" << QVariant() << "Falta informar o logradouro.";
-        QTest::newRow("house number") << "NUM_IMOV_LOGR" << QVariant() << "Falta informar o número do imóvel.";
+        QTest::addColumn<QString>("marked");
+        const QVariant none;
+        const auto row = [](const char *tag, const QVariantMap &breaks, const QString &message, const QString &marked) {
+            QTest::newRow(tag) << breaks << message << marked;
+        };
+        const QString noBirth = "Falta informar a data de nascimento do animal.";
+        row("name", {{"Nome", "  "}}, "Falta digitar o nome do animal.", "Nome");
+        row("name before group", {{"Nome", "  "}, {"Id_Grupo_Animal", none}}, "Falta digitar o nome do animal.", "Nome");
+        row("group", {{"Id_Grupo_Animal", none}}, "Selecione o grupo de animal.", "Id_Grupo_Animal");
+        row("group before species", {{"Id_Grupo_Animal", none}, {"Id_Especie", none}}, "Selecione o grupo de animal.",
+            "Id_Grupo_Animal");
+        row("species", {{"Id_Especie", none}}, "Selecione a espécie do animal.", "Id_Especie");
+        row("species before size", {{"Id_Especie", none}, {"Id_Porte", none}}, "Selecione a espécie do animal.",
+            "Id_Especie");
+        row("breed", {{"Id_Raca", none}}, "Selecione a raça do animal.", "Id_Raca");
+        row("breed of another species", {{"Id_Especie", 2}}, "Selecione a raça do animal.", "Id_Raca");
+        row("breed before size", {{"Id_Raca", none}, {"Id_Porte", none}}, "Selecione a raça do animal.", "Id_Raca");
+        row("size", {{"Id_Porte", none}}, "Selecione o porte do animal.", "Id_Porte");
+        row("size before coat", {{"Id_Porte", none}, {"Id_Pelo", none}}, "Selecione o porte do animal.", "Id_Porte");
+        row("coat", {{"Id_Pelo", none}}, "Selecione o pelo do animal.", "Id_Pelo");
+        row("coat before birth date", {{"Id_Pelo", none}, {"Data_Nascimento", ""}}, "Selecione o pelo do animal.",
+            "Id_Pelo");
+        row("no birth date", {{"Data_Nascimento", ""}}, noBirth, "Data_Nascimento");
+        row("no real day", {{"Data_Nascimento", "31/02/2020"}}, noBirth, "Data_Nascimento");
+        row("born after today", {{"Data_Nascimento", "01/01/2099"}}, noBirth, "Data_Nascimento");
+        row("incomplete", {{"Data_Nascimento", "10/03/20"}}, noBirth, "Data_Nascimento");
+        row("birth date before sex", {{"Data_Nascimento", "01/01/2099"}, {"Sexo", none}}, noBirth, "Data_Nascimento");
+        row("sex", {{"Sexo", none}}, "Falta informar o sexo do animal.", "Sexo");
+        row("sex before sterilised", {{"Sexo", none}, {"Esterilizado", none}}, "Falta informar o sexo do animal.",
+            "Sexo");
+        row("sterilised", {{"Esterilizado", none}}, "Falta informar se o animal foi esterilizado.", "Esterilizado");
+        row("sterilised before district", {{"Esterilizado", none}, {"Id_Distrito", none}},
+            "Falta informar se o animal foi esterilizado.", "Esterilizado");
+        row("district", {{"Id_Distrito", none}}, "Selecione o distrito onde o animal reside.", "Id_Distrito");
+        row("district before neighbourhood", {{"Id_Distrito", none}, {"NUM_BAIR", none}},
+            "Selecione o distrito onde o animal reside.", "Id_Distrito");
+        row("neighbourhood", {{"NUM_BAIR", none}}, "Falta informar o bairro onde o animal reside.", "NUM_BAIR");
+        row("neighbourhood before street type", {{"NUM_BAIR", none}, {"TIP_LOGR", none}},
+            "Falta informar o bairro onde o animal reside.", "NUM_BAIR");
+        row("street type", {{"TIP_LOGR", none}}, "Falta informar o tipo de logradouro.", "TIP_LOGR");
+        row("street type before street", {{"TIP_LOGR", none}, {"NOM_LOGR", none}},
+            "Falta informar o tipo de logradouro.", "TIP_LOGR");
+        row("street", {{"NOM_LOGR", none}}, "Falta informar o logradouro.", "NOM_LOGR");
+        row("street before house number", {{"NOM_LOGR", none}, {"NUM_IMOV_LOGR", none}},
+            "Falta informar o logradouro.", "NOM_LOGR");
+        row("house number", {{"NUM_IMOV_LOGR", none}}, "Falta informar o número do imóvel.", "NUM_IMOV_LOGR");
     }
 
     void validationRunsInOrderAndWritesNothing()
     {
-        QFETCH(QString, column);
-        QFETCH(QVariant, value);
+        QFETCH(QVariantMap, breaks);
         QFETCH(QString, message);
+        QFETCH(QString, marked);
         AnimalTab &tab = open();
         fillNew(tab);
-        if (column == "Data_Nascimento") {
-            tab.birthDateBox()->setText(value.toString());
-            emit tab.birthDateBox()->textEdited(tab.birthDateBox()->text());
-        } else if (tab.animals().hasColumn(column) && column != "Id_Distrito") {
-            tab.animals().setValue(column, value);
-            if (column == "Id_Especie")
-                tab.breedListEntered();
-        } else {
-            tab.address().setValue(column, value);
+        const QStringList addressColumns = {"Id_Distrito", "NUM_BAIR", "TIP_LOGR", "NOM_LOGR", "NUM_IMOV_LOGR"};
+        for (auto it = breaks.begin(); it != breaks.end(); ++it) {
+            if (it.key() == "Data_Nascimento") {
+                tab.birthDateBox()->setText(it.value().toString());
+                emit tab.birthDateBox()->textEdited(tab.birthDateBox()->text());
+            } else if (addressColumns.contains(it.key())) {
+                tab.address().setValue(it.key(), it.value());
+            } else {
+                tab.animals().setValue(it.key(), it.value());
+                if (it.key() == "Id_Especie")
+                    tab.breedListEntered();
+            }
         }
         const int animals = count("SELECT count(*) FROM animal");
         const int addresses = count("SELECT count(*) FROM endereco");
@@ -164,10 +233,9 @@ private slots:
         QVERIFY(!tab.postAnimal());
         QCOMPARE(recorder.lastText(), message);
         QCOMPARE(recorder.shown().size(), 1);
-        const bool otherSpecies = QString(QTest::currentDataTag()) == "breed of another species";
-        QWidget *marked = tab.control(otherSpecies ? "Id_Raca" : column);
-        QVERIFY(marked->styleSheet().contains("yellow"));
-        QCOMPARE(QApplication::focusWidget(), marked);
+        QWidget *control = tab.control(marked);
+        QVERIFY(control->styleSheet().contains("yellow"));
+        QCOMPARE(QApplication::focusWidget(), control);
         QCOMPARE(tab.animals().state(), RecordSet::State::Inserting);
         QCOMPARE(count("SELECT count(*) FROM animal"), animals);
         QCOMPARE(count("SELECT count(*) FROM endereco"), addresses);
@@ -346,6 +414,149 @@ private slots:
         QCOMPARE(scalar("SELECT Cor FROM animal WHERE Id_Animal = :a", animal).toString().trimmed(), QString("BRANCO"));
     }
 
+    // A profile whose row of form 6 says "N" reaches no animal's "Novo",
+    // "Alterar" or "Excluir": not by button, and not by the keys the owner's
+    // hidden actions leave free.
+    void aProfileWithoutRightsTouchesNoAnimal()
+    {
+        QVariant animal;
+        {
+            AnimalTab &tab = open();
+            animal = saveNew(tab);
+            QVERIFY(!animal.isNull());
+            window.reset();
+        }
+        TdtmPrincipal &module = *db;
+        FunctionLauncher::registerWindow("006", [&module] { return new TfrmPropAnimal(module); },
+                                         FunctionLauncher::Placement::TopLevel);
+        db->currentUser().profileId = "1";
+        Statement(db->orva(), "DELETE FROM perfil_form WHERE Id_Perfil = 1 AND Id_Form = 6").exec();
+        Statement(db->orva(), "INSERT INTO perfil_form (Id_Perfil, Id_Form, Visualizar, Incluir, Alterar, Excluir, "
+                              "Imprimir) VALUES (1, 6, 'S', 'N', 'N', 'N', 'S')").exec();
+        auto *opened = qobject_cast<TfrmPropAnimal *>(FunctionLauncher(nullptr, *db).open("006"));
+        QVERIFY(opened);
+        window.reset(opened);
+        QTest::qWaitForWindowActive(opened);
+        QVERIFY(opened->loadOwner(shelter, animal.toLongLong()));
+        QVERIFY(opened->showTab(1));
+        AnimalTab &tab = opened->animalTab();
+        QCOMPARE(tab.animals().key(), animal);
+        for (const char *caption : {"Novo", "Alterar", "Excluir"}) {
+            QVERIFY(!opened->action(caption)->isVisible());
+            QVERIFY(!tab.action(caption)->isVisible());
+            QVERIFY(!tab.action(caption)->isEnabled());
+        }
+        const int animals = count("SELECT count(*) FROM animal");
+        Messages::Recorder recorder;
+        for (const Qt::Key key : {Qt::Key_Insert, Qt::Key_A, Qt::Key_Delete})
+            QTest::keyClick(tab.control("Id_Grupo_Animal"), key, Qt::ControlModifier);
+        QVERIFY(!tab.isEditing());
+        QCOMPARE(opened->owners().state(), RecordSet::State::Browsing);
+        QVERIFY(recorder.shown().isEmpty());
+        QCOMPARE(count("SELECT count(*) FROM animal"), animals);
+        QCOMPARE(count("SELECT count(*) FROM animal WHERE Id_Animal = :a", animal), 1);
+    }
+
+    // The clerk of the demo, through the main window's menu: the row of form 6
+    // says "Excluir" = N, and then "Incluir" = N as well.
+    void theClerkOfTheDemoReachesNoHiddenAnimalAction()
+    {
+        const QVariant animal = Statement(db->orva(), "SELECT a.Id_Animal FROM animal a WHERE a.Id_Proprietario = 50 "
+                                                      "AND NOT EXISTS (SELECT 1 FROM atendimento t WHERE t.Id_Animal = "
+                                                      "a.Id_Animal) ORDER BY a.Id_Animal LIMIT 1").scalar();
+        QVERIFY(!animal.isNull());
+        FunctionWindows::registerAll(*db);
+        db->currentUser() = CurrentUser{"2", "1", "1", "ATENDENTE", "ATENDENTE", {}, "CENTRO DE CONTROLE DE ZOONOSES",
+                                        "ATENDIMENTO"};
+        TfrmMenuPrincipal main(*db);
+        main.resize(1600, 1000);
+        QVERIFY(main.permissionRoutine());
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const auto openRegistration = [&main]() -> TfrmPropAnimal * {
+            main.entry("006")->trigger();
+            auto *frame = main.workspace()->activeSubWindow();
+            return frame ? qobject_cast<TfrmPropAnimal *>(frame->widget()) : nullptr;
+        };
+        const int animals = count("SELECT count(*) FROM animal");
+        Messages::Recorder recorder;
+
+        TfrmPropAnimal *registration = openRegistration();
+        QVERIFY(registration);
+        QVERIFY(registration->loadOwner(shelter, animal.toLongLong()));
+        QVERIFY(registration->showTab(1));
+        AnimalTab &tab = registration->animalTab();
+        QVERIFY(!tab.action("Excluir")->isVisible());
+        QVERIFY(tab.action("Novo")->isVisible());
+        QTest::keyClick(tab.control("Id_Grupo_Animal"), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(count("SELECT count(*) FROM animal WHERE Id_Animal = :a", animal), 1);
+        registration->grab().save(QDir::temp().filePath("clerk_animal_tab.png"));
+        main.grab().save(QDir::temp().filePath("clerk_main_window.png"));
+
+        Statement(db->orva(), "UPDATE perfil_form SET Incluir = 'N' WHERE Id_Perfil = 1 AND Id_Form = 6").exec();
+        registration = openRegistration();
+        QVERIFY(registration);
+        QVERIFY(registration->loadOwner(shelter));
+        QVERIFY(registration->showTab(1));
+        QVERIFY(!registration->animalTab().action("Novo")->isVisible());
+        QTest::keyClick(registration->animalTab().control("Id_Grupo_Animal"), Qt::Key_Insert, Qt::ControlModifier);
+        QVERIFY(!registration->animalTab().isEditing());
+        QCOMPARE(registration->owners().state(), RecordSet::State::Browsing);
+        QVERIFY(recorder.shown().isEmpty());
+        QCOMPARE(count("SELECT count(*) FROM animal"), animals);
+    }
+
+    void closingWhileAnAnimalIsEditedReturnsToTheOwner()
+    {
+        AnimalTab &tab = open();
+        tab.appendAnimal();
+        Messages::Recorder recorder;
+        QVERIFY(!window->close());
+        QCOMPARE(recorder.lastText(), QString("Você deve gravar ou cancelar a operação em andamento no cadastro do "
+                                              "animal antes de fechar o formulário!"));
+        QCOMPARE(window->findChild<QStackedWidget *>()->currentIndex(), 0);
+        QVERIFY(tab.isEditing());
+    }
+
+    // An animal that lost its address row gets one, linked, when changed.
+    void anAnimalWithoutAnAddressGetsOneOnChange()
+    {
+        AnimalTab &tab = open();
+        const QVariant animal = saveNew(tab);
+        const QVariant address = scalar("SELECT Id_Endereco FROM endereco_animal WHERE Id_Animal = :a", animal);
+        Statement(db->orva(), "DELETE FROM endereco_animal WHERE Id_Animal = :a").bind(":a", animal).exec();
+        Statement(db->orva(), "DELETE FROM endereco WHERE Id_Endereco = :a").bind(":a", address).exec();
+        tab.refreshAnimals();
+        QVERIFY(tab.animals().locate("Id_Animal", animal));
+        tab.editAnimal();
+        QVERIFY(tab.address().isEditing());
+        QVERIFY(tab.addressGroup().isEnabled());
+        for (const char *column : {"Id_Distrito", "NUM_BAIR", "TIP_LOGR", "NUM_LOGR", "NUM_SEQU_LOGR", "NOM_LOGR",
+                                   "NUM_IMOV_LOGR"})
+            tab.address().setValue(column, window->address().value(column));
+        Messages::Recorder recorder;
+        QVERIFY2(tab.postAnimal(), qPrintable(recorder.lastText()));
+        QCOMPARE(count("SELECT count(*) FROM endereco_animal WHERE Id_Animal = :a", animal), 1);
+        const QVariant linked = scalar("SELECT Id_Endereco FROM endereco_animal WHERE Id_Animal = :a", animal);
+        QCOMPARE(scalar("SELECT NOM_LOGR FROM endereco WHERE Id_Endereco = :a", linked),
+                 window->address().value("NOM_LOGR"));
+        QCOMPARE(tab.address().key(), linked);
+    }
+
+    void cancellingAChangeReloadsTheAnimals()
+    {
+        AnimalTab &tab = open();
+        const QVariant animal = saveNew(tab);
+        const int before = tab.animals().rowCount();
+        tab.editAnimal();
+        auto other = TestDatabase::anotherWorkstation("other");
+        Statement(other->orva(), "INSERT INTO animal (Nome, Id_Proprietario) VALUES ('NOVO', 50)").exec();
+        tab.cancelAnimal();
+        QCOMPARE(tab.animals().rowCount(), before + 1);
+        QCOMPARE(tab.animals().key(), animal);
+        QVERIFY(!tab.isEditing());
+    }
+
     void theBreedProposesSizeAndCoat()
     {
         Statement(db->orva(), "INSERT INTO raca (Id_Raca, Nome, Id_Especie, Id_Porte, Id_Pelo, Ind_Status) "
@@ -374,22 +585,35 @@ private slots:
         QVERIFY(!tab.isEditing());
     }
 
-    void bookingNeedsASavedAnimal()
+    // Inside the main window's workspace, with the program's windows: a saved
+    // animal opens the appointment window on itself and its owner.
+    void bookingOpensTheAppointmentOfASavedAnimal()
     {
-        AnimalTab &tab = open();
+        FunctionWindows::registerAll(*db);
+        QMdiArea workspace;
+        auto *registration = new TfrmPropAnimal(*db);
+        workspace.addSubWindow(registration);
+        workspace.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&workspace));
+        QVERIFY(registration->loadOwner(shelter));
+        QVERIFY(registration->showTab(1));
+        AnimalTab &tab = registration->animalTab();
         Messages::Recorder recorder;
         fillNew(tab);
         tab.bookAppointment();
         QCOMPARE(recorder.lastText(), QString("É preciso que o animal esteja cadastrado."));
         QCOMPARE(AppointmentRequest::current().mode, 0);
+        QVERIFY(!workspace.findChild<TfrmAgendaNovoAtendimento *>());
         QVERIFY(tab.postAnimal());
+        const QVariant animal = tab.animals().key();
+        recorder.clear();
         tab.bookAppointment();
-        const AppointmentRequest &request = AppointmentRequest::current();
-        QCOMPARE(request.mode, 1);
-        QCOMPARE(request.ownerId.toInt(), shelter);
-        QCOMPARE(request.animalId, tab.animals().key());
-        QCOMPARE(request.unit, window->owners().value("Id_Unidade_Trabalho"));
-        QCOMPARE(recorder.lastText(), QString("Função ainda não disponível nesta versão."));
+        QVERIFY2(recorder.shown().isEmpty(), qPrintable(recorder.lastText()));
+        auto *appointment = workspace.findChild<TfrmAgendaNovoAtendimento *>();
+        QVERIFY(appointment);
+        QCOMPARE(appointment->animalList()->currentData().toLongLong(), animal.toLongLong());
+        QCOMPARE(appointment->unitList()->currentData().toLongLong(),
+                 registration->owners().value("Id_Unidade_Trabalho").toLongLong());
     }
 
     void informationWithoutAnAnimal()
@@ -403,16 +627,90 @@ private slots:
         QCOMPARE(recorder.lastText(), QString("Sem informação."));
     }
 
-    void theTabLooksRight()
+    // At the window's working size every caption, button and field shows
+    // whole on each of the three pages, and every toolbar button fits.
+    void theTabsLookRight()
     {
         AnimalTab &tab = open();
         tab.appendAnimal();
         window->resize(1100, 760);
-        QTest::qWait(50);
-        const QString file = QDir::temp().filePath(QString("animal_tab_%1.png").arg(TestDatabase::engineName()));
-        QVERIFY(window->grab().save(file));
-        window->showTab(2);
-        QVERIFY(window->grab().save(QDir::temp().filePath("vaccination_tab.png")));
+        QVERIFY(window->minimumSizeHint().width() <= 1100);
+        QVERIFY(window->minimumSizeHint().height() <= 760);
+        for (int page : {0, 1, 2}) {
+            QVERIFY(window->showTab(page));
+            QApplication::processEvents();
+            QList<std::pair<QRect, QString>> placed;
+            for (QWidget *w : window->findChildren<QWidget *>()) {
+                if (!w->isVisibleTo(window.get()) || isPartOfAnotherControl(w))
+                    continue;
+                const bool caption = qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w);
+                const bool field = qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w);
+                if (!caption && !field)
+                    continue;
+                const QRect rect(w->mapTo(window.get(), QPoint(0, 0)), w->size());
+                for (const auto &[other, name] : placed)
+                    QVERIFY2(!rect.intersects(other), qPrintable(QString("page %1: \"%2\" overlaps \"%3\"")
+                                                                     .arg(page)
+                                                                     .arg(w->accessibleName() + w->objectName(), name)));
+                placed.append({rect, w->accessibleName() + w->objectName()});
+                const QSize needed = neededSize(w);
+                const QString what = QString("page %1: %2 \"%3\" %4x%5, needs %6x%7")
+                                         .arg(page)
+                                         .arg(w->metaObject()->className(), w->accessibleName())
+                                         .arg(w->width())
+                                         .arg(w->height())
+                                         .arg(needed.width())
+                                         .arg(needed.height());
+                QVERIFY2(w->width() >= needed.width() && w->height() >= needed.height(), qPrintable(what));
+            }
+            for (QToolBar *bar : window->findChildren<QToolBar *>()) {
+                if (!bar->isVisibleTo(window.get()))
+                    continue;
+                auto *more = bar->findChild<QWidget *>("qt_toolbar_ext_button");
+                QVERIFY2(!more || !more->isVisible(), "a toolbar hides buttons behind its arrow");
+            }
+        }
+        const QString wholeDate = "00/00/0000";
+        QVERIFY(tab.birthDateBox()->width() > tab.birthDateBox()->fontMetrics().horizontalAdvance(wholeDate));
+    }
+
+    // A screen reader names the birth date by its caption.
+    void theBirthDateIsNamedByItsCaption()
+    {
+        AnimalTab &tab = open();
+        QAccessibleInterface *date = QAccessible::queryAccessibleInterface(tab.birthDateBox());
+        QVERIFY(date);
+        QStringList labels;  // the caption, and the title of the group around
+        for (const auto &[label, relation] : date->relations(QAccessible::Label))
+            labels << label->text(QAccessible::Name);
+        QVERIFY2(labels.contains("Data nasc.:"), qPrintable(labels.join(" | ")));
+    }
+
+    void theToolbarKeepsItsEllipsis()
+    {
+        AnimalTab &tab = open();
+        auto *toolbar = tab.findChild<QToolBar *>();
+        for (const char *caption : {"&Informação...", "&Marca atendimento...", "Ocorrencias..."}) {
+            auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(tab.action(caption)));
+            QVERIFY(button);
+            QCOMPARE(button->text(), QString(caption));
+        }
+    }
+
+    // The three flat buttons are announced as the tabs of the window's pages.
+    void thePagesAreTabsToAScreenReader()
+    {
+        open();
+        QStringList tabs;
+        QList<QAccessibleInterface *> pending{QAccessible::queryAccessibleInterface(window.get())};
+        while (!pending.isEmpty()) {
+            QAccessibleInterface *node = pending.takeFirst();
+            if (node->role() == QAccessible::PageTab)
+                tabs << node->text(QAccessible::Name);
+            for (int i = 0; i < node->childCount(); ++i)
+                pending << node->child(i);
+        }
+        QCOMPARE(tabs, QStringList({"Proprietário", "Animal", "Vacinas"}));
     }
 };
 

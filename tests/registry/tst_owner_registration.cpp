@@ -8,8 +8,10 @@
 #include "registry/TfrmPropAnimal.h"
 #include "widgets/Messages.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QtTest>
@@ -58,7 +60,8 @@ class TestOwnerRegistration : public QObject
         owner.setValue("Id_Unidade_Trabalho", o.unit);
         owner.setValue("Nome", o.name);
         owner.setValue("Telefone_Residencial", o.phone);
-        static_cast<QComboBox *>(w.control("Tipo_Pessoa"))->setCurrentText(o.personType);
+        auto *personType = static_cast<QComboBox *>(w.control("Tipo_Pessoa"));
+        personType->setCurrentIndex(personType->findText(o.personType));
         auto *number = static_cast<QLineEdit *>(w.control("Num_CPF_CNPJ"));
         number->setText(o.taxNumber);
         emit number->textEdited(number->text());
@@ -76,54 +79,98 @@ private slots:
         db.reset();
     }
 
+    // Each row breaks one check, or two where the earlier one must be told.
     void validationRunsInOrderAndWritesNothing_data()
     {
-        QTest::addColumn<QString>("part");
-        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariantMap>("breaks");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unit") << "unit" << QVariant() << "Falta preencher campo unidade.";
-        QTest::newRow("no name") << "name" << QVariant("  ") << "Falta preencher campo nome do proprietário.";
-        QTest::newRow("one word") << "name" << QVariant("MARIA") << "Falta informar o sobre nome do proprietário.";
-        QTest::newRow("empty phone mask") << "phone" << QVariant("()-") << "Falta informar o número o telefone.";
-        QTest::newRow("no e-mail") << "email" << QVariant("") << "Falta informar o e-mail. ";
-        QTest::newRow("bad e-mail") << "email" << QVariant("maria@b.com") << "E-mail invalido.";
-        QTest::newRow("no password") << "password" << QVariant("") << "Falta informa a senha.";
-        QTest::newRow("short password") << "password" << QVariant("SENHA") << "A senha deve ter 10 caracteres.";
-        QTest::newRow("no street code") << "NUM_LOGR" << QVariant() << "Falta preencher o código do logradouro.";
-        QTest::newRow("no house number") << "NUM_IMOV_LOGR" << QVariant() << "Falta preencher o número do imóvel.";
-        QTest::newRow("bad CPF") << "taxNumber" << QVariant("123.456.789-00") << "CPF Inválido.";
-        QTest::newRow("staff e-mail") << "email" << QVariant("admin@prefeitura.gov.br")
-                                      << "E-mail já cadastrado na base de dados.";
+        const QVariant none;
+        const QString badCpf = "123.456.789-00";
+        const QString staffEmail = "admin@prefeitura.gov.br";
+        const auto row = [](const char *tag, const QVariantMap &breaks, const QString &message) {
+            QTest::newRow(tag) << breaks << message;
+        };
+        row("unit", {{"unit", none}}, "Falta preencher campo unidade.");
+        row("unit before name", {{"unit", none}, {"name", ""}}, "Falta preencher campo unidade.");
+        row("no name", {{"name", "  "}}, "Falta preencher campo nome do proprietário.");
+        row("one word", {{"name", "MARIA"}}, "Falta informar o sobre nome do proprietário.");
+        row("one word before phone", {{"name", "MARIA"}, {"phone", "()-"}},
+            "Falta informar o sobre nome do proprietário.");
+        row("empty phone mask", {{"phone", "()-"}}, "Falta informar o número o telefone.");
+        row("phone before person type", {{"phone", "()-"}, {"personType", ""}}, "Falta informar o número o telefone.");
+        row("no person type", {{"personType", ""}}, "Falta selecionar o campo CPF/CNPJ.");
+        row("person type before e-mail", {{"personType", ""}, {"email", ""}}, "Falta selecionar o campo CPF/CNPJ.");
+        row("no e-mail", {{"email", ""}}, "Falta informar o e-mail. ");
+        row("bad e-mail", {{"email", "maria@b.com"}}, "E-mail invalido.");
+        row("bad e-mail before password", {{"email", "maria@b.com"}, {"password", ""}}, "E-mail invalido.");
+        row("no password", {{"password", ""}}, "Falta informa a senha.");
+        row("short password", {{"password", "SENHA"}}, "A senha deve ter 10 caracteres.");
+        row("password before district", {{"password", "SENHA"}, {"Id_Distrito", none}},
+            "A senha deve ter 10 caracteres.");
+        row("no district", {{"Id_Distrito", none}}, "Falta preencher campo distrito.");
+        row("district before street type", {{"Id_Distrito", none}, {"TIP_LOGR", none}},
+            "Falta preencher campo distrito.");
+        row("no street type", {{"TIP_LOGR", none}}, "Falta preencher o tipo de logradouro.");
+        row("no street code", {{"NUM_LOGR", none}}, "Falta preencher o código do logradouro.");
+        row("street code before sequence", {{"NUM_LOGR", none}, {"NUM_SEQU_LOGR", none}},
+            "Falta preencher o código do logradouro.");
+        row("no sequence", {{"NUM_SEQU_LOGR", none}}, "Falta preencher o campo Seq. Reveja o endereço do proprietário.");
+        row("no street name", {{"NOM_LOGR", none}}, "Falta preencher o campo logradouro.");
+        row("street name before house number", {{"NOM_LOGR", none}, {"NUM_IMOV_LOGR", none}},
+            "Falta preencher o campo logradouro.");
+        row("no house number", {{"NUM_IMOV_LOGR", none}}, "Falta preencher o número do imóvel.");
+        row("no neighbourhood", {{"NUM_BAIR", none}}, "Falta preencher o bairro do proprietário.");
+        row("neighbourhood before CPF", {{"NUM_BAIR", none}, {"taxNumber", badCpf}},
+            "Falta preencher o bairro do proprietário.");
+        row("bad CPF", {{"taxNumber", badCpf}}, "CPF Inválido.");
+        row("bad CNPJ", {{"personType", "JURÍDICA"}, {"taxNumber", "12.345.678/0001-00"}}, "CNPJ invalido!");
+        row("CPF before a taken e-mail", {{"taxNumber", badCpf}, {"email", staffEmail}}, "CPF Inválido.");
+        row("number taken", {{"registered", true}}, "CPF/CNPJ já cadastrado.");
+        row("number taken before e-mail taken", {{"registered", true}, {"email", staffEmail}},
+            "CPF/CNPJ já cadastrado.");
+        row("staff e-mail", {{"email", staffEmail}}, "E-mail já cadastrado na base de dados.");
+        row("staff e-mail in other capitals", {{"email", "Admin@Prefeitura.GOV.br"}},
+            "E-mail já cadastrado na base de dados.");
     }
 
     void validationRunsInOrderAndWritesNothing()
     {
-        QFETCH(QString, part);
-        QFETCH(QVariant, value);
+        QFETCH(QVariantMap, breaks);
         QFETCH(QString, message);
         Statement(db->orva(), "UPDATE usuario SET Email_usu = 'admin@prefeitura.gov.br' WHERE Id_Usuario = 1").exec();
         NewOwner o;
-        if (part == "unit")
-            o.unit = value;
-        else if (part == "name")
-            o.name = value.toString();
-        else if (part == "phone")
-            o.phone = value.toString();
-        else if (part == "email")
-            o.email = value.toString();
-        else if (part == "password")
-            o.password = value.toString();
-        else if (part == "taxNumber")
-            o.taxNumber = value.toString();
-        else
-            o.address.insert(part, value);
+        for (auto it = breaks.begin(); it != breaks.end(); ++it) {
+            const QString part = it.key();
+            const QVariant value = it.value();
+            if (part == "unit")
+                o.unit = value;
+            else if (part == "name")
+                o.name = value.toString();
+            else if (part == "phone")
+                o.phone = value.toString();
+            else if (part == "personType")
+                o.personType = value.toString();
+            else if (part == "email")
+                o.email = value.toString();
+            else if (part == "password")
+                o.password = value.toString();
+            else if (part == "taxNumber")
+                o.taxNumber = value.toString();
+            else if (part == "registered")
+                Statement(db->orva(), "INSERT INTO proprietario (Nome, Num_CPF_CNPJ, Status_Registro) "
+                                      "VALUES ('JOSE DA SILVA', '11144477735', 'ATIVO')").exec();
+            else
+                o.address.insert(part, value);
+        }
+        const int owners = scalar("SELECT count(*) FROM proprietario").toInt();
         TfrmPropAnimal &w = open();
         fill(w, o);
         Messages::Recorder messages;
         QVERIFY(!w.postOwner());
+        QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.lastText(), message);
         QCOMPARE(w.owners().state(), RecordSet::State::Inserting);
-        QCOMPARE(scalar("SELECT count(*) FROM proprietario").toInt(), 0);
+        QCOMPARE(scalar("SELECT count(*) FROM proprietario").toInt(), owners);
         QCOMPARE(scalar("SELECT count(*) FROM endereco").toInt(), 0);
     }
 
@@ -291,6 +338,122 @@ private slots:
         w.action("Último")->trigger();
         QCOMPARE(w.owners().key().toInt(), seen.last());
         QVERIFY(w.statusText().startsWith(QString("Prop.:%1 - ").arg(seen.last())));
+    }
+
+    // The neighbourhood's name follows its code, whether or not "Bairro:" lists
+    // it; a code the street database no longer knows keeps the stored name.
+    void aChangeKeepsTheNeighbourhoodName_data()
+    {
+        QTest::addColumn<QString>("neighbourhood");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("official-only class") << "ILHA DO SOL" << "ILHA DO SOL";
+        QTest::newRow("code no longer known") << "" << "BAIRRO ANTIGO";
+    }
+
+    void aChangeKeepsTheNeighbourhoodName()
+    {
+        QFETCH(QString, neighbourhood);
+        QFETCH(QString, stored);
+        DemoData::load(*db);
+        QVariant code = Statement(db->padrao(), "SELECT num_bair FROM bairro WHERE nom_bair = :n")
+                            .bind(":n", neighbourhood).scalar();
+        if (neighbourhood.isEmpty())
+            code = 9999;
+        QVERIFY(!code.isNull());
+        Statement(db->orva(), "UPDATE endereco SET NUM_BAIR = :code, NOM_BAIR = :name WHERE Id_Endereco = "
+                              "(SELECT Id_Endereco FROM proprietario WHERE Id_Proprietario = 50)")
+            .bind(":code", code).bind(":name", stored).exec();
+        TfrmPropAnimal &w = open();
+        QVERIFY(w.loadOwner(50));
+        w.editOwner();
+        w.owners().setValue("Telefone_Residencial", "(37)3999-0000");
+        static_cast<QLineEdit *>(w.control("Senha"))->setText("SENHA12345");
+        Messages::Recorder messages;
+        QVERIFY2(w.postOwner(), qPrintable(messages.lastText()));
+        QCOMPARE(scalar("SELECT e.NOM_BAIR FROM proprietario p JOIN endereco e ON e.Id_Endereco = p.Id_Endereco "
+                        "WHERE p.Id_Proprietario = 50").toString().trimmed(), stored);
+    }
+
+    // An owner without an address gets one, and points to it, in the same save.
+    void anOwnerWithoutAnAddressGetsOneLinked()
+    {
+        TfrmPropAnimal &w = open();
+        fill(w, NewOwner{});
+        Messages::Recorder messages;
+        QVERIFY(w.postOwner());
+        const qint64 owner = w.currentOwnerId();
+        Statement(db->orva(), "UPDATE proprietario SET Id_Endereco = NULL").exec();
+        Statement(db->orva(), "DELETE FROM endereco").exec();
+        QVERIFY(w.loadOwner(owner));
+        w.editOwner();
+        const NewOwner typed;
+        for (auto it = typed.address.begin(); it != typed.address.end(); ++it)
+            w.address().setValue(it.key(), it.value());
+        static_cast<QLineEdit *>(w.control("Senha"))->setText("SENHA12345");
+        QVERIFY2(w.postOwner(), qPrintable(messages.lastText()));
+        QCOMPARE(messages.lastText(), QString("Operação realizada com sucesso!"));
+        QCOMPARE(scalar("SELECT count(*) FROM endereco").toInt(), 1);
+        QCOMPARE(scalar("SELECT e.NOM_LOGR FROM proprietario p JOIN endereco e ON e.Id_Endereco = p.Id_Endereco")
+                     .toString(), QString("DAS FLORES"));
+    }
+
+    // The e-mail is compared whatever its capitals; the web system's block is
+    // asked about only once every check has passed.
+    void aChangedEmailTakenElsewhereIsRefusedBeforeAnyQuestion()
+    {
+        TfrmPropAnimal &w = open();
+        fill(w, NewOwner{});
+        Messages::Recorder messages;
+        QVERIFY(w.postOwner());
+        const qint64 owner = w.currentOwnerId();
+        Statement(db->orva(), "UPDATE usuario SET Bloqueado = 'WEB' WHERE Id_proprietario = :o").bind(":o", owner).exec();
+        Statement(db->orva(), "UPDATE usuario SET Email_usu = 'Outro@Exemplo.com' WHERE Id_Usuario = 1").exec();
+        QVERIFY(w.loadOwner(owner));
+        w.editOwner();
+        static_cast<QLineEdit *>(w.control("Senha"))->setText("SENHA12345");
+        w.owners().setValue("Email_Proprietario", "outro@exemplo.COM");
+        messages.clear();
+        QVERIFY(!w.postOwner());
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.lastText(), QString("E-mail já cadastrado na base de dados."));
+        QCOMPARE(w.owners().state(), RecordSet::State::Editing);
+
+        w.owners().setValue("Email_Proprietario", "livre@exemplo.com");
+        messages.clear();
+        messages.answerNext(true);
+        QVERIFY2(w.postOwner(), qPrintable(messages.lastText()));
+        QCOMPARE(messages.shown().first().text,
+                 QString("Este tutor está bloqueado pelo sistema web deseja manter este bloqueio?"));
+        QCOMPARE(scalar("SELECT Bloqueado FROM usuario WHERE Id_proprietario = " + QString::number(owner)).toString(),
+                 QString("WEB"));
+    }
+
+    // Another window taking the focus is not leaving the box.
+    void theNameAndNumberAreCheckedOnlyWhenTheFocusMovesInside()
+    {
+        TfrmPropAnimal &w = open();
+        fill(w, NewOwner{});
+        Messages::Recorder messages;
+        QVERIFY(w.postOwner());
+        QVERIFY(w.showTab(0));
+        w.appendOwner();
+        w.control("Nome")->setFocus();
+        typeText(w.control("Nome"), NewOwner{}.name);
+        auto *number = static_cast<QLineEdit *>(w.control("Num_CPF_CNPJ"));
+        number->setText("111.444.777-35");
+        emit number->textEdited(number->text());
+        messages.clear();
+        for (QWidget *box : {w.control("Nome"), static_cast<QWidget *>(number)}) {
+            QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(box, &away);
+        }
+        QVERIFY(messages.shown().isEmpty());
+        QCOMPARE(w.owners().state(), RecordSet::State::Inserting);
+        QVERIFY(w.control("Nome")->hasFocus());
+        messages.answerNext(false);
+        w.control("Telefone_Residencial")->setFocus();
+        QCOMPARE(messages.shown().size(), 1);
+        QVERIFY(messages.lastText().startsWith("Um Proprietário com o mesmo nome foi localizado."));
     }
 
     void anotherTabWaitsForThePendingOwner()

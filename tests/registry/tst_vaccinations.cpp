@@ -97,6 +97,23 @@ private slots:
         QCOMPARE(records(), accepted ? 1 : 0);
     }
 
+    // A vaccination is not recorded for a day still to come.
+    void aDateAfterTodayIsRefused()
+    {
+        tab->show();
+        tab->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(tab.get()));
+        choose3(rabies, notApplicable, notApplicable);
+        tab->dateBox()->setDate(QDate::currentDate().addYears(1));
+        Messages::Recorder recorder;
+        QVERIFY(!tab->insertRecord());
+        QCOMPARE(recorder.lastText(), QString("A data da atividade não pode ser maior que a data de hoje."));
+        QVERIFY(tab->dateBox()->hasFocus());
+        QCOMPARE(records(), 0);
+        tab->dateBox()->setDate(QDate::currentDate());
+        QVERIFY(tab->insertRecord());
+    }
+
     void aRecordShowsInTheGridInCapitals()
     {
         choose3(rabies, notApplicable, notApplicable);
