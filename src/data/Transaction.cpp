@@ -1,6 +1,7 @@
 #include "data/Transaction.h"
 
 #include "data/DbError.h"
+#include "data/LockOrder.h"
 #include "data/TdtmPrincipal.h"
 
 #include <QSqlError>
@@ -32,8 +33,18 @@ Transaction::~Transaction()
 
 void Transaction::lock(const QString &table)
 {
+    lockAll({table});
+}
+
+void Transaction::lockAll(const QStringList &tables)
+{
     QSqlDatabase db = m_connection.database();
-    m_connection.dialect().lockTable(db, table);
+    for (const QString &table : LockOrder::sorted(tables)) {
+        if (m_locked.contains(table))
+            continue;
+        m_connection.dialect().lockTable(db, table);
+        m_locked.insert(table);
+    }
 }
 
 void Transaction::commit()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -20,6 +22,9 @@ public:
 
     // Serialises every writer of the table until this transaction ends.
     void lock(const QString &table);
+    // The locks of every table a write touches, in the one lock order
+    // (data/LockOrder.h). A lock held already is not taken again.
+    void lockAll(const QStringList &tables);
     void commit();
     void rollback();
     bool isActive() const { return m_active; }
@@ -37,5 +42,6 @@ private:
     TdtmPrincipal &m_module;
     Connection &m_connection;
     bool m_active = false;
+    QSet<QString> m_locked;
     std::vector<std::function<void()>> m_onCommit;
 };

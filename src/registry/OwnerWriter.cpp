@@ -89,6 +89,7 @@ void updateAccount(Transaction &tx, const QVariant &accountKey, const RecordSet 
 QVariant OwnerWriter::save(Transaction &tx, RecordSet &owner, RecordSet &address, const QString &neighbourhoodName,
                            const WebAccount &account)
 {
+    tx.lockAll({"proprietario", "usuario", "endereco"});
     if (!address.value("NUM_BAIR").toString().trimmed().isEmpty())
         address.setValue("NOM_BAIR", neighbourhoodName);
     const QVariant addressKey = address.post(tx);
