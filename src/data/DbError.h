@@ -25,6 +25,8 @@ public:
     ConcurrentChangeError()
         : DbError(QStringLiteral("O registro foi alterado ou excluído em outra estação de trabalho.\r"
                                  "Atualize a lista e repita a operação.")) {}
+    // The same, told in the words of the row that went.
+    explicit ConcurrentChangeError(const QString &message) : DbError(message) {}
 };
 
 // The session with the server was lost and has been made again. What the

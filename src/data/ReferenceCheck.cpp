@@ -32,9 +32,10 @@ QString Deletion::refusal(const Connection &connection, const QList<ReferenceChe
 void Deletion::deleteChecked(Transaction &tx, const TableDef &table, const QVariant &key,
                              const QList<ReferenceCheck> &checks)
 {
-    tx.lock(table.name);
+    QStringList tables{table.name};
     for (const ReferenceCheck &check : checks)
-        tx.lock(check.table);
+        tables << check.table;
+    tx.lockAll(tables);
     const QString refused = refusal(tx.connection(), checks, key);
     if (!refused.isEmpty())
         throw RefusedError(refused);

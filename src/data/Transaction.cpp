@@ -2,6 +2,7 @@
 
 #include "data/CopyQueue.h"
 #include "data/DbError.h"
+#include "data/LockOrder.h"
 #include "data/TdtmPrincipal.h"
 
 #include <QSqlError>
@@ -33,8 +34,18 @@ Transaction::~Transaction()
 
 void Transaction::lock(const QString &table)
 {
+    lockAll({table});
+}
+
+void Transaction::lockAll(const QStringList &tables)
+{
     QSqlDatabase db = m_connection.database();
-    m_connection.dialect().lockTable(db, table);
+    for (const QString &table : LockOrder::sorted(tables)) {
+        if (m_locked.contains(table))
+            continue;
+        m_connection.dialect().lockTable(db, table);
+        m_locked.insert(table);
+    }
 }
 
 CopyQueue &Transaction::copies()

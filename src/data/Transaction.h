@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -22,6 +24,9 @@ public:
 
     // Serialises every writer of the table until this transaction ends.
     void lock(const QString &table);
+    // The locks of every table a write touches, in the one lock order
+    // (data/LockOrder.h). A lock held already is not taken again.
+    void lockAll(const QStringList &tables);
     void commit();
     void rollback();
     bool isActive() const { return m_active; }
@@ -43,6 +48,7 @@ private:
     TdtmPrincipal &m_module;
     Connection &m_connection;
     bool m_active = false;
+    QSet<QString> m_locked;
     std::vector<std::function<void()>> m_onCommit;
     std::unique_ptr<CopyQueue> m_copies;
 };

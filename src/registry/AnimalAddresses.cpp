@@ -10,11 +10,9 @@
 
 namespace {
 
-// In the order every writer of an animal takes them.
 void lockTables(Transaction &tx)
 {
-    for (const char *table : {"animal", "endereco_animal", "endereco"})
-        tx.lock(table);
+    tx.lockAll({"endereco", "animal", "endereco_animal"});
 }
 
 qint64 addressCount(Transaction &tx, const QVariant &animalKey)

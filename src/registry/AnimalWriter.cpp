@@ -51,6 +51,18 @@ void run(Transaction &tx, const QString &sql, const QVariant &animalKey)
     Statement(tx.connection(), sql).bind(":animal", animalKey).exec();
 }
 
+// Under the owner's lock, which his deletion takes first too: the owner is
+// either still there for the rest of the transaction, or was deleted before.
+void holdOwner(Transaction &tx, const QVariant &ownerKey)
+{
+    tx.lockAll({"proprietario", "endereco", "animal", "endereco_animal", "grupo_animal_animal",
+                "histo_muda_proprietario"});
+    Statement owner(tx.connection(), "SELECT Id_Proprietario FROM proprietario WHERE Id_Proprietario = :owner");
+    if (owner.bind(":owner", ownerKey).scalar().isNull())
+        throw ConcurrentChangeError(QStringLiteral("O proprietário foi excluído em outra estação de trabalho.\r"
+                                                   "O animal não foi gravado."));
+}
+
 } // namespace
 
 QString AnimalWriter::neighbourhoodName(TdtmPrincipal &module, const QVariant &neighbourhood)
@@ -63,6 +75,7 @@ QString AnimalWriter::neighbourhoodName(TdtmPrincipal &module, const QVariant &n
 
 QVariant AnimalWriter::insert(Transaction &tx, RecordSet &animal, RecordSet &address, const QVariant &ownerKey)
 {
+    holdOwner(tx, ownerKey);
     TdtmPrincipal &module = tx.module();
     const QDateTime now = ServerClock::now(tx.connection());
     nameNeighbourhood(module, address);
@@ -90,6 +103,7 @@ QVariant AnimalWriter::insert(Transaction &tx, RecordSet &animal, RecordSet &add
 
 void AnimalWriter::change(Transaction &tx, RecordSet &animal, RecordSet &address)
 {
+    tx.lockAll({"endereco", "animal"});
     if (address.isEditing()) {
         const bool newAddress = address.state() == RecordSet::State::Inserting;
         nameNeighbourhood(tx.module(), address);
@@ -113,9 +127,8 @@ QString AnimalWriter::refusal(const Connection &connection, const QVariant &anim
 
 void AnimalWriter::remove(Transaction &tx, const QVariant &animalKey)
 {
-    for (const char *table : {"animal", "histo_muda_proprietario", "atendimento_particular", "atendimento",
-                              "endereco_animal", "endereco", "grupo_animal_animal", "vacina", "ocorrencia"})
-        tx.lock(table);
+    tx.lockAll({"animal", "histo_muda_proprietario", "atendimento_particular", "atendimento", "endereco_animal",
+                "endereco", "grupo_animal_animal", "vacina", "ocorrencia"});
     const QString refused = refusal(tx.connection(), animalKey);
     if (!refused.isEmpty())
         throw RefusedError(refused);

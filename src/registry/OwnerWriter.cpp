@@ -89,6 +89,7 @@ void updateAccount(Transaction &tx, const QVariant &accountKey, const RecordSet 
 
 QVariant OwnerWriter::save(Transaction &tx, RecordSet &owner, RecordSet &address, const WebAccount &account)
 {
+    tx.lockAll({"proprietario", "usuario", "endereco"});
     // The name follows the code; a code the street database does not know keeps the stored name.
     const QString neighbourhood = AnimalWriter::neighbourhoodName(tx.module(), address.value("NUM_BAIR"));
     if (!neighbourhood.isEmpty())

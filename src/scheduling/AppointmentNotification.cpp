@@ -5,6 +5,14 @@
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
 
+#include <QCoreApplication>
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
+
 namespace {
 
 // The guidance is read as at most this many characters.
@@ -30,6 +38,9 @@ const QString detailsSql = QStringLiteral(
 const QString guidanceSql = QStringLiteral(
     "select Texto_padrao_orientacao from Orientacao_Padrao_Atend order by Id_Orientacao_Padrao_Atend limit 1");
 
+std::atomic<int> connectLimitMs = MailRelay::connectLimitMs;
+std::atomic<int> exchangeLimitMs = MailRelay::exchangeLimitMs;
+
 MailRelay relayOf(const SiteSettings &site)
 {
     MailRelay relay;
@@ -37,7 +48,40 @@ MailRelay relayOf(const SiteSettings &site)
     relay.port = site.mailPort;
     relay.identity = site.mailIdentity;
     relay.password = site.mailPassword;
+    relay.connectTimeoutMs = connectLimitMs;
+    relay.exchangeTimeoutMs = exchangeLimitMs;
     return relay;
+}
+
+// The notice ready for the relay, or what became of it when there is nothing
+// to send.
+struct PreparedNotice {
+    std::optional<NoticeResult> settled;
+    MailRelay relay;
+    MailMessage message;
+};
+
+PreparedNotice prepare(TdtmPrincipal &module, const QVariant &appointmentKey, const SiteSettings &site)
+{
+    if (site.mailRelay.isEmpty())
+        return {NoticeResult{}, {}, {}};
+    std::optional<AppointmentNoticeDetails> details;
+    try {
+        details = AppointmentNotification::readDetails(module, appointmentKey);
+    } catch (const DbError &e) {
+        return {NoticeResult{NoticeResult::Outcome::Failed, e.message()}, {}, {}};
+    }
+    if (!details)
+        return {NoticeResult{}, {}, {}};
+    return {std::nullopt, relayOf(site),
+            AppointmentNotice::compose(*details, site.notificationMailbox, site.notificationPicture)};
+}
+
+NoticeResult resultOf(const MailResult &mail)
+{
+    if (mail.sent())
+        return {NoticeResult::Outcome::Sent, {}};
+    return {NoticeResult::Outcome::Failed, mail.failureText()};
 }
 
 } // namespace
@@ -72,22 +116,39 @@ NoticeResult send(TdtmPrincipal &module, const QVariant &appointmentKey)
 
 NoticeResult send(TdtmPrincipal &module, const QVariant &appointmentKey, const SiteSettings &site)
 {
-    if (site.mailRelay.isEmpty())
-        return {};
-    std::optional<AppointmentNoticeDetails> details;
-    try {
-        details = readDetails(module, appointmentKey);
-    } catch (const DbError &e) {
-        return {NoticeResult::Outcome::Failed, e.message()};
+    const PreparedNotice notice = prepare(module, appointmentKey, site);
+    if (notice.settled)
+        return *notice.settled;
+    return resultOf(SmtpMail::send(notice.relay, notice.message));
+}
+
+void sendInBackground(TdtmPrincipal &module, const QVariant &appointmentKey, NoticeDone done)
+{
+    sendInBackground(module, appointmentKey, SiteSettings::current(), std::move(done));
+}
+
+void sendInBackground(TdtmPrincipal &module, const QVariant &appointmentKey, const SiteSettings &site,
+                      NoticeDone done)
+{
+    PreparedNotice notice = prepare(module, appointmentKey, site);
+    if (notice.settled) {
+        done(*notice.settled);
+        return;
     }
-    if (!details)
-        return {};
-    const MailMessage message =
-        AppointmentNotice::compose(*details, site.notificationMailbox, site.notificationPicture);
-    const MailResult result = SmtpMail::send(relayOf(site), message);
-    if (result.sent())
-        return {NoticeResult::Outcome::Sent, {}};
-    return {NoticeResult::Outcome::Failed, result.failureText()};
+    auto promise = std::make_shared<QPromise<MailResult>>();
+    promise->start();
+    promise->future().then(QCoreApplication::instance(),
+                           [done = std::move(done)](const MailResult &mail) { done(resultOf(mail)); });
+    QThreadPool::globalInstance()->start([promise, relay = notice.relay, message = notice.message] {
+        promise->addResult(SmtpMail::send(relay, message));
+        promise->finish();
+    });
+}
+
+void setRelayLimits(int connectMs, int exchangeMs)
+{
+    connectLimitMs = connectMs;
+    exchangeLimitMs = exchangeMs;
 }
 
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <memory>
 
@@ -202,10 +203,29 @@ Mime content(CURL *curl, const MailMessage &message)
 MailResult outcome(CURLcode code, const RelayReplies &replies)
 {
     if (code == CURLE_OK)
-        return {MailResult::Outcome::Sent, {}};
+        return {MailResult::Outcome::Sent, {}, {}};
+    if (code == CURLE_USE_SSL_FAILED)
+        return {MailResult::Outcome::NotReached, {},
+                QStringLiteral("O servidor de e-mail não oferece conexão segura; a senha não foi enviada.")};
     if (!replies.lastRefusal.isEmpty())
-        return {MailResult::Outcome::Refused, QString::fromUtf8(replies.lastRefusal)};
-    return {MailResult::Outcome::NotReached, {}};
+        return {MailResult::Outcome::Refused, QString::fromUtf8(replies.lastRefusal), {}};
+    return {MailResult::Outcome::NotReached, {}, {}};
+}
+
+// Seconds at less than a byte a second after which the relay is taken as gone.
+long stalledSeconds(const MailRelay &relay)
+{
+    return std::max(1L, long(relay.exchangeTimeoutMs / 2000));
+}
+
+// Once the message's fate is known the connection is dropped: libcurl would
+// otherwise send QUIT when the handle goes and wait for the reply well past
+// any limit given to it.
+void dropConnection(CURL *curl)
+{
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK && socket != CURL_SOCKET_BAD)
+        ::shutdown(socket, SHUT_RDWR);
 }
 
 } // namespace
@@ -220,7 +240,8 @@ QString MailResult::failureText() const
     case Outcome::NotReached:
         break;
     }
-    return QStringLiteral("Erro de conexão");
+    const QString failure = QStringLiteral("Erro de conexão");
+    return reason.isEmpty() ? failure : failure + '\r' + reason;
 }
 
 MailResult SmtpMail::send(const MailRelay &relay, const MailMessage &message)
@@ -229,6 +250,7 @@ MailResult SmtpMail::send(const MailRelay &relay, const MailMessage &message)
     Easy curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl)
         return {};
+    const bool secret = !relay.password.isEmpty();
     RelayReplies replies;
     const QByteArray url = relayUrl(relay);
     const QByteArray identity = relay.identity.toUtf8();
@@ -242,8 +264,11 @@ MailResult SmtpMail::send(const MailRelay &relay, const MailMessage &message)
     CURL *c = curl.get();
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_PORT, long(relay.port));
-    curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
-    if (!identity.isEmpty()) {
+    curl_easy_setopt(c, CURLOPT_USE_SSL, long(secret ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    const QByteArray authorities = relay.trustedCertificates.toUtf8();
+    if (!authorities.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, authorities.constData());
+    if (secret) {
         curl_easy_setopt(c, CURLOPT_USERNAME, identity.constData());
         curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
     }
@@ -253,9 +278,13 @@ MailResult SmtpMail::send(const MailRelay &relay, const MailMessage &message)
     curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(relay.connectTimeoutMs));
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(relay.exchangeTimeoutMs));
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, stalledSeconds(relay));
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, onTrace);
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, &replies);
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
-    return outcome(curl_easy_perform(c), replies);
+    const CURLcode code = curl_easy_perform(c);
+    dropConnection(c);
+    return outcome(code, replies);
 }

@@ -20,9 +20,10 @@ struct MailRelay {
     QString host;  // empty: there is no relay
     int port = 587;
     QString identity;
-    QString password;
+    QString password;  // with one, the conversation must be encrypted
     int connectTimeoutMs = connectLimitMs;
     int exchangeTimeoutMs = exchangeLimitMs;  // the whole conversation, connecting included
+    QString trustedCertificates;  // a file of authorities to trust instead of the system's
 };
 
 // What became of a message given to the relay.
@@ -35,6 +36,7 @@ struct MailResult {
 
     Outcome outcome = Outcome::NotReached;
     QString relayReply;
+    QString reason;  // why the relay was not reached, when the user can act on it
 
     bool sent() const { return outcome == Outcome::Sent; }
     // What the user is told when the message did not go; empty when it did.
@@ -42,9 +44,11 @@ struct MailResult {
 };
 
 // Sends over SMTP, through STARTTLS when the relay offers it (implicit TLS on
-// port 465), authenticating with the identity when one is given. The message
-// carries its own Date and Message-ID; names outside ASCII travel as RFC 2047
-// words.
+// port 465), authenticating with the identity when a password is given. The
+// password never travels in clear: with one, a relay that offers no STARTTLS
+// is not reached. The whole conversation, its end included, keeps to the relay's
+// limit. The message carries its own Date and Message-ID; names outside
+// ASCII travel as RFC 2047 words.
 namespace SmtpMail {
 
 MailResult send(const MailRelay &relay, const MailMessage &message);

@@ -25,7 +25,6 @@
 #include "widgets/UserAction.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
@@ -68,12 +67,6 @@ void fill(QComboBox *list, const Connection &connection, const QString &sql)
         list->addItem(q.value(1).toString().trimmed(), q.value(0).toLongLong());
     list->setCurrentIndex(chosen.isNull() ? -1 : list->findData(chosen));
 }
-
-// Restores the cursor of a wait, however the wait ends.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -513,15 +506,15 @@ bool TfrmAgendaNovoAtendimento::save()
         UserAction::run([&] { openList("Id_Animal = :animal", {{":animal", entry.animal}}, key); });
     else
         appointmentChanged();
-    Messages::information(saved);
     if (isNew) {
-        NoticeResult notice;
-        {
-            WaitCursor wait;
-            notice = AppointmentNotification::send(m_module, key);
-        }
-        if (!notice.error.isEmpty())
-            Messages::error(notice.error);
+        AppointmentNotification::sendInBackground(m_module, key, [](const NoticeResult &notice) {
+            if (notice.error.isEmpty())
+                Messages::information(saved);
+            else
+                Messages::error(notice.error);
+        });
+    } else {
+        Messages::information(saved);
     }
     return true;
 }

@@ -304,8 +304,7 @@ bool TfrmGrupo::postRow()
     QStringList dropped;
     const bool done = UserAction::run([&] {
         Transaction tx(module());
-        tx.lock("perfil_form");
-        tx.lock("form");
+        tx.lockAll({"perfil", "form", "perfil_form"});
         key = rows().post(tx);
         dropped = writePermissions(tx, key);
         tx.commit();
@@ -350,9 +349,7 @@ bool TfrmGrupo::deleteRow()
             return false;
         }
         Transaction tx(module());
-        tx.lock("perfil_form");
-        tx.lock("perfil");
-        tx.lock("usuario");
+        tx.lockAll({"perfil", "perfil_form", "usuario"});
         if (const QString refusal = userOfProfile(tx.connection(), key); !refusal.isEmpty())
             throw RefusedError(refusal);
         Statement rights(tx.connection(), "DELETE FROM perfil_form WHERE Id_Perfil = :id");

@@ -2,9 +2,13 @@
 """A mail relay on loopback for the notice tests (Debian's python3-aiosmtpd).
 
     smtp_sink.py FOLDER [--identity ID --password PW] [--refuse-recipient REPLY] [--starttls]
+                 [--hold-message]
         takes messages; each one accepted is written to FOLDER/<n>.json as
-        Python's email package reads it. With --starttls it demands STARTTLS,
-        with a certificate of its own that no authority signed.
+        Python's email package reads it, and every AUTH command, as sent, to
+        FOLDER/auth.log. With --starttls it demands STARTTLS, with a
+        certificate of its own for 127.0.0.1 (FOLDER/certificate.pem) that no
+        authority signed. With --hold-message it takes the message's text and
+        never answers its final ".".
     smtp_sink.py --silent
         accepts connections and never answers.
 
@@ -59,9 +63,10 @@ def as_read(envelope, session):
 
 
 class Sink:
-    def __init__(self, folder, refusal):
+    def __init__(self, folder, refusal, hold):
         self.folder = folder
         self.refusal = refusal
+        self.hold = hold
         self.count = 0
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
@@ -71,12 +76,27 @@ class Sink:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        if self.hold:
+            await asyncio.Event().wait()
         self.count += 1
         path = os.path.join(self.folder, "%d.json" % self.count)
         with open(path + ".part", "w", encoding="utf-8") as out:
             json.dump(as_read(envelope, session), out, ensure_ascii=False)
         os.replace(path + ".part", path)
         return "250 Message accepted for delivery"
+
+
+class LoggingSMTP(SMTP):
+    """Notes each AUTH command as it came, before answering it."""
+
+    def __init__(self, *args, folder, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.folder = folder
+
+    async def smtp_AUTH(self, arg):
+        with open(os.path.join(self.folder, "auth.log"), "a", encoding="utf-8") as log:
+            log.write("AUTH %s\n" % arg)
+        return await super().smtp_AUTH(arg)
 
 
 def checker(identity, password):
@@ -89,7 +109,7 @@ def checker(identity, password):
 def self_signed(folder):
     key, certificate = os.path.join(folder, "key.pem"), os.path.join(folder, "certificate.pem")
     subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
-                    "-subj", "/CN=127.0.0.1", "-keyout", key, "-out", certificate],
+                    "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", certificate],
                    check=True, capture_output=True)
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(certificate, key)
@@ -97,12 +117,13 @@ def self_signed(folder):
 
 
 async def serve(args):
-    sink = Sink(args.folder, args.refuse_recipient)
+    sink = Sink(args.folder, args.refuse_recipient, args.hold_message)
     tls = self_signed(args.folder) if args.starttls else None
     loop = asyncio.get_running_loop()
     server = await loop.create_server(
-        lambda: SMTP(sink, hostname="sink.local", authenticator=checker(args.identity, args.password),
-                     auth_require_tls=False, tls_context=tls, require_starttls=tls is not None),
+        lambda: LoggingSMTP(sink, folder=args.folder, hostname="sink.local",
+                            authenticator=checker(args.identity, args.password),
+                            auth_require_tls=False, tls_context=tls, require_starttls=tls is not None),
         "127.0.0.1", 0)
     print(server.sockets[0].getsockname()[1], flush=True)
     await server.serve_forever()
@@ -126,6 +147,7 @@ def main():
     parser.add_argument("--password", default="segredo")
     parser.add_argument("--refuse-recipient")
     parser.add_argument("--starttls", action="store_true")
+    parser.add_argument("--hold-message", action="store_true")
     args = parser.parse_args()
     if args.silent:
         stay_silent()

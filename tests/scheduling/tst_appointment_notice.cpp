@@ -1,19 +1,27 @@
 #include "TestDatabase.h"
 
+#include "app/RegionalFormats.h"
 #include "app/SiteSettings.h"
 #include "data/Dialect.h"
 #include "data/Statement.h"
 #include "data/Transaction.h"
+#include "registry/AppointmentRequest.h"
 #include "scheduling/AppointmentNotice.h"
 #include "scheduling/AppointmentNotification.h"
 #include "scheduling/SmtpMail.h"
+#include "scheduling/TfrmAgendaNovoAtendimento.h"
+#include "widgets/Messages.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -41,6 +49,17 @@ public:
     ~LoopbackRelay() { stop(); }
 
     int port() const { return m_port; }
+    // The relay's own certificate, with --starttls.
+    QString certificate() const { return m_folder.filePath("certificate.pem"); }
+
+    // Every AUTH command it was sent, as sent.
+    QStringList authCommands() const
+    {
+        QFile log(m_folder.filePath("auth.log"));
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
 
     void stop()
     {
@@ -68,16 +87,30 @@ private:
     int m_port = 0;
 };
 
+// A relay that takes the notices without a password, so in clear.
 SiteSettings siteWith(int port, const QString &picture)
 {
     SiteSettings site;
     site.mailRelay = QStringLiteral("127.0.0.1");
     site.mailPort = port;
-    site.mailIdentity = QStringLiteral("orvalume");
-    site.mailPassword = QStringLiteral("segredo");
     site.notificationMailbox = mailbox;
     site.notificationPicture = picture;
     return site;
+}
+
+MailRelay relayAt(const LoopbackRelay &loopback, const QString &password = {})
+{
+    MailRelay relay;
+    relay.host = QStringLiteral("127.0.0.1");
+    relay.port = loopback.port();
+    relay.identity = QStringLiteral("orvalume");
+    relay.password = password;
+    return relay;
+}
+
+MailMessage someNotice()
+{
+    return AppointmentNotice::compose(AppointmentNoticeDetails(), mailbox, {});
 }
 
 QDateTime at(int day, int hour, int minute)
@@ -146,6 +179,8 @@ QByteArray pictureBytes()
 
 } // namespace
 
+Q_DECLARE_METATYPE(Messages::Kind)
+
 class TstAppointmentNotice : public QObject
 {
     Q_OBJECT
@@ -165,9 +200,14 @@ private slots:
     void noRelayOrNoAppointmentSendsNothing();
     void aRelayThatIsDownIsAConnectionError();
     void aRelayOfferingTlsNeverGetsTheNoticeInClear();
-    void aSilentRelayEndsWithinTheLimit();
-    void aRefusalShowsTheRelaysReply_data();
-    void aRefusalShowsTheRelaysReply();
+    void aPasswordNeverTravelsInClear_data();
+    void aPasswordNeverTravelsInClear();
+    void aRelayThatStopsAnsweringEndsWithinTheLimit_data();
+    void aRelayThatStopsAnsweringEndsWithinTheLimit();
+    void aRefusedMailboxShowsTheRelaysReply();
+
+    void theWindowStaysUsableUntilTheRelayAnswers_data();
+    void theWindowStaysUsableUntilTheRelayAnswers();
 };
 
 void TstAppointmentNotice::aLineBreakMarkerTakesOnlyTheLineBreakAfterIt_data()
@@ -311,7 +351,7 @@ void TstAppointmentNotice::theRelayGetsEachAppointmentsOwnNotice()
         const QJsonObject m = taken[i];
         QCOMPARE(m["envelope_from"].toString(), mailbox);
         QCOMPARE(m["envelope_to"].toArray(), QJsonArray{mailbox});
-        QCOMPARE(m["identity"].toString(), QStringLiteral("orvalume"));
+        QVERIFY(m["identity"].isNull());
         QCOMPARE(m["sender_names"].toArray(), QJsonArray{names[i]});
         QCOMPARE(m["sender_addresses"].toArray(), QJsonArray{mailbox});
         QVERIFY2(m["raw_from"].toString().contains("=?UTF-8?B?"), qPrintable(m["raw_from"].toString()));
@@ -389,49 +429,141 @@ void TstAppointmentNotice::aRelayOfferingTlsNeverGetsTheNoticeInClear()
     QCOMPARE(relay.messages().size(), 0);
 }
 
-void TstAppointmentNotice::aSilentRelayEndsWithinTheLimit()
+// With a password the relay must offer STARTTLS (here one signed by an
+// authority the test trusts); without one the notice may go in clear.
+void TstAppointmentNotice::aPasswordNeverTravelsInClear_data()
 {
-    LoopbackRelay silent({"--silent"});
-    QVERIFY(silent.port() > 0);
-    MailRelay relay;
-    relay.host = QStringLiteral("127.0.0.1");
-    relay.port = silent.port();
+    QTest::addColumn<QStringList>("relayOptions");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QStringList>("authentications");
+    const QString noTls = QStringLiteral("Erro de conexão\rO servidor de e-mail não oferece conexão segura; a senha "
+                                         "não foi enviada.");
+    QTest::newRow("no STARTTLS, a password") << QStringList() << "segredo" << false << noTls << QStringList();
+    QTest::newRow("no STARTTLS, no password") << QStringList() << "" << true << "" << QStringList();
+    QTest::newRow("STARTTLS, a password") << QStringList{"--starttls"} << "segredo" << true << ""
+                                          << QStringList{"AUTH PLAIN"};
+    QTest::newRow("STARTTLS, a wrong password") << QStringList{"--starttls"} << "errada" << false
+                                                << "535 5.7.8 Authentication credentials invalid"
+                                                << QStringList{"AUTH PLAIN"};
+}
+
+void TstAppointmentNotice::aPasswordNeverTravelsInClear()
+{
+    QFETCH(QStringList, relayOptions);
+    QFETCH(QString, password);
+    QFETCH(bool, sent);
+    QFETCH(QString, failure);
+    QFETCH(QStringList, authentications);
+    LoopbackRelay loopback(relayOptions);
+    QVERIFY(loopback.port() > 0);
+    MailRelay relay = relayAt(loopback, password);
+    relay.trustedCertificates = loopback.certificate();
+
+    const MailResult result = SmtpMail::send(relay, someNotice());
+    QCOMPARE(result.failureText(), failure);
+    QCOMPARE(result.sent(), sent);
+    QCOMPARE(loopback.messages().size(), sent ? 1 : 0);
+    // Only the mechanism: what follows it is the password, seen here only
+    // inside TLS.
+    QStringList mechanisms;
+    for (const QString &command : loopback.authCommands())
+        mechanisms << command.section(' ', 0, 1);
+    QCOMPARE(mechanisms, authentications);
+    if (sent)
+        QCOMPARE(loopback.messages()[0]["identity"].toString(), password.isEmpty() ? "" : "orvalume");
+}
+
+// A relay that never answers, and one that takes the message's text and
+// never answers its end: each is left within the limit.
+void TstAppointmentNotice::aRelayThatStopsAnsweringEndsWithinTheLimit_data()
+{
+    QTest::addColumn<QString>("relayOption");
+    QTest::newRow("silent") << "--silent";
+    QTest::newRow("holds the message") << "--hold-message";
+}
+
+void TstAppointmentNotice::aRelayThatStopsAnsweringEndsWithinTheLimit()
+{
+    QFETCH(QString, relayOption);
+    LoopbackRelay loopback({relayOption});
+    QVERIFY(loopback.port() > 0);
+    MailRelay relay = relayAt(loopback);
     relay.connectTimeoutMs = 1000;
     relay.exchangeTimeoutMs = 1500;
-    AppointmentNoticeDetails details;
     QElapsedTimer clock;
     clock.start();
-    const MailResult result = SmtpMail::send(relay, AppointmentNotice::compose(details, mailbox, {}));
+    const MailResult result = SmtpMail::send(relay, someNotice());
     QCOMPARE(result.outcome, MailResult::Outcome::NotReached);
     QCOMPARE(result.failureText(), QStringLiteral("Erro de conexão"));
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
 }
 
-void TstAppointmentNotice::aRefusalShowsTheRelaysReply_data()
+void TstAppointmentNotice::aRefusedMailboxShowsTheRelaysReply()
 {
-    QTest::addColumn<QStringList>("relayOptions");
-    QTest::addColumn<QString>("password");
-    QTest::addColumn<QString>("reply");
-    QTest::newRow("wrong password") << QStringList() << "errada" << "535 5.7.8 Authentication credentials invalid";
-    QTest::newRow("mailbox refused") << QStringList{"--refuse-recipient", "550 5.1.1 Caixa postal inexistente"}
-                                     << "segredo" << "550 5.1.1 Caixa postal inexistente";
-}
-
-void TstAppointmentNotice::aRefusalShowsTheRelaysReply()
-{
-    QFETCH(QStringList, relayOptions);
-    QFETCH(QString, password);
-    QFETCH(QString, reply);
     const auto db = TestDatabase::fresh();
     writeAppointments(*db);
-    LoopbackRelay relay(relayOptions);
-    SiteSettings site = siteWith(relay.port(), {});
-    site.mailPassword = password;
-    const NoticeResult result = AppointmentNotification::send(*db, 41, site);
+    LoopbackRelay relay({"--refuse-recipient", "550 5.1.1 Caixa postal inexistente"});
+    const NoticeResult result = AppointmentNotification::send(*db, 41, siteWith(relay.port(), {}));
     QCOMPARE(result.outcome, NoticeResult::Outcome::Failed);
-    QCOMPARE(result.error, reply);
+    QCOMPARE(result.error, QStringLiteral("550 5.1.1 Caixa postal inexistente"));
     QCOMPARE(relay.messages().size(), 0);
 }
 
-QTEST_GUILESS_MAIN(TstAppointmentNotice)
+// A new appointment's save returns while the relay still has the notice; what
+// became of it is shown when the relay has answered, or when the limit (here
+// shortened to four seconds) ran out.
+void TstAppointmentNotice::theWindowStaysUsableUntilTheRelayAnswers_data()
+{
+    QTest::addColumn<QStringList>("relayOptions");
+    QTest::addColumn<Messages::Kind>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("taken") << QStringList() << Messages::Kind::Information
+                           << QStringLiteral("Operação realizada com sucesso!");
+    QTest::newRow("held") << QStringList{"--hold-message"} << Messages::Kind::Error
+                          << QStringLiteral("Erro de conexão");
+}
+
+void TstAppointmentNotice::theWindowStaysUsableUntilTheRelayAnswers()
+{
+    QFETCH(QStringList, relayOptions);
+    QFETCH(Messages::Kind, kind);
+    QFETCH(QString, text);
+    RegionalFormats::apply();
+    const auto db = TestDatabase::fresh();
+    writeAppointments(*db);
+    LoopbackRelay relay(relayOptions);
+    QVERIFY(relay.port() > 0);
+    SiteSettings::setCurrent(siteWith(relay.port(), {}));
+    AppointmentNotification::setRelayLimits(4000, 4000);
+    const auto restore = qScopeGuard([] {
+        AppointmentNotification::setRelayLimits(MailRelay::connectLimitMs, MailRelay::exchangeLimitMs);
+        SiteSettings::setCurrent({});
+        AppointmentRequest::current().clear();
+    });
+    AppointmentRequest &request = AppointmentRequest::current();
+    request.clear();
+    request.mode = AppointmentRequest::BookForAnimal;
+    request.ownerId = 7;
+    request.animalId = 5;
+    request.unit = 2;
+    TfrmAgendaNovoAtendimento window(*db);
+    window.dateBox()->setDate(QDate(2027, 5, 10));
+    window.hourBox()->setText("09:30");
+    window.statusList()->setCurrentIndex(window.statusList()->findData(1));
+    window.sterilisedList()->setCurrentIndex(window.sterilisedList()->findText("SIM"));
+    window.authorisedButton(true)->click();
+
+    Messages::Recorder messages;
+    QVERIFY(window.save());
+    QCOMPARE(messages.shown().size(), 0);
+    QVERIFY(!window.keyBox()->text().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(messages.shown().size(), 1, 15000);
+    QCOMPARE(messages.shown()[0].kind, kind);
+    QCOMPARE(messages.shown()[0].text, text);
+    QCOMPARE(relay.messages().size(), relayOptions.isEmpty() ? 1 : 0);
+}
+
+QTEST_MAIN(TstAppointmentNotice)
 #include "tst_appointment_notice.moc"

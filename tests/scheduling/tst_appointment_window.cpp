@@ -294,7 +294,7 @@ private slots:
 
     // Booked from the animal tab: the choices as made, the flag in the same
     // save, the list on the appointment just written; the notice's failure
-    // after the success, and the appointment kept.
+    // in place of the success, and the appointment kept.
     void newAppointmentFromTheAnimalTab()
     {
         useRelay(closedPort());
@@ -310,11 +310,9 @@ private slots:
 
         Messages::Recorder messages;
         QVERIFY(w->save());
-        QCOMPARE(messages.shown().size(), 2);
-        QCOMPARE(messages.shown()[0].kind, Messages::Kind::Information);
-        QCOMPARE(messages.shown()[0].text, saved);
-        QCOMPARE(messages.shown()[1].kind, Messages::Kind::Error);
-        QCOMPARE(messages.shown()[1].text, QStringLiteral("Erro de conexão"));
+        QTRY_COMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown()[0].kind, Messages::Kind::Error);
+        QCOMPARE(messages.shown()[0].text, QStringLiteral("Erro de conexão"));
 
         const QVariant key = w->appointments().key();
         QCOMPARE(w->keyBox()->text(), key.toString());
