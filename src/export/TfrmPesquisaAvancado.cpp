@@ -24,7 +24,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
@@ -408,12 +407,7 @@ void TfrmPesquisaAvancado::exportResult()
 
 void TfrmPesquisaAvancado::goToRegistration()
 {
-    QMdiArea *workspace = nullptr;
-    for (QWidget *w = parentWidget(); w && !workspace; w = w->parentWidget())
-        workspace = qobject_cast<QMdiArea *>(w);
-    if (!workspace)
-        return;
-    auto *registration = qobject_cast<TfrmPropAnimal *>(FunctionLauncher(workspace, m_module).open("006"));
+    auto *registration = qobject_cast<TfrmPropAnimal *>(FunctionLauncher::openFrom(this, m_module, "006"));
     if (!registration || m_rows->rowCount() == 0)
         return;
     const int row = qMax(0, m_grid->currentIndex().row());

@@ -31,7 +31,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolBar>
@@ -715,21 +714,12 @@ void AnimalTab::bookAppointment()
     request.ownerId = m_window.ownerKey();
     request.animalId = m_animals->key();
     request.unit = m_window.owners().value("Id_Unidade_Trabalho");
-    QMdiArea *workspace = nullptr;
-    for (QWidget *w = parentWidget(); w && !workspace; w = w->parentWidget())
-        workspace = qobject_cast<QMdiArea *>(w);
-    if (!FunctionLauncher::isAvailable("023-novo") || workspace)
-        FunctionLauncher(workspace, m_module).open("023-novo");
+    FunctionLauncher::openFrom(this, m_module, "023-novo");
 }
 
 void AnimalTab::openOccurrences()
 {
-    QMdiArea *workspace = nullptr;
-    for (QWidget *w = parentWidget(); w && !workspace; w = w->parentWidget())
-        workspace = qobject_cast<QMdiArea *>(w);
-    if (FunctionLauncher::isAvailable("022") && !workspace)
-        return;
-    if (auto *occurrences = qobject_cast<TfrmRegistroOcorrencia *>(FunctionLauncher(workspace, m_module).open("022")))
+    if (auto *occurrences = qobject_cast<TfrmRegistroOcorrencia *>(FunctionLauncher::openFrom(this, m_module, "022")))
         occurrences->placeOn(m_window.ownerKey(), m_animals->key());
 }
 

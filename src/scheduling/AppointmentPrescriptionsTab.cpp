@@ -18,7 +18,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -195,9 +194,5 @@ bool AppointmentPrescriptionsTab::print()
 
 void AppointmentPrescriptionsTab::openStandardText()
 {
-    QMdiArea *workspace = nullptr;
-    for (QWidget *w = parentWidget(); w && !workspace; w = w->parentWidget())
-        workspace = qobject_cast<QMdiArea *>(w);
-    if (!FunctionLauncher::isAvailable("020") || workspace)
-        FunctionLauncher(workspace, m_module).open("020");
+    FunctionLauncher::openFrom(this, m_module, "020");
 }

@@ -1,6 +1,11 @@
 #include "TestDatabase.h"
 
+#include "app/FunctionWindows.h"
 #include "data/Statement.h"
+#include "documents/TfrmReceituarioPadrao.h"
+#include "export/TfrmPesquisaAvancado.h"
+#include "scheduling/AppointmentPrescriptionsTab.h"
+#include "scheduling/TfrmAgendaNovoAtendimento.h"
 #include "shell/FunctionCatalogue.h"
 #include "shell/TfrmMenuPrincipal.h"
 #include "shell/TfrmTracaSenha.h"
@@ -12,6 +17,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QtTest>
 
 namespace {
@@ -33,6 +40,8 @@ public:
     bool rowFound = false;
 };
 
+const CurrentUser administrator{"1", "1000", "3", "ADMIN", "ADMIN", {}, "CLÍNICA VETERINÁRIA MUNICIPAL SUL",
+                                 "ADMINISTRADOR"};
 const CurrentUser clerk{"2", "1", "1", "ATENDENTE", "ATENDENTE", {}, "CENTRO DE CONTROLE DE ZOONOSES", "ATENDIMENTO"};
 
 } // namespace
@@ -72,6 +81,7 @@ private slots:
     {
         db = TestDatabase::fresh();
         menu = std::make_unique<TfrmMenuPrincipal>(*db);
+        FunctionWindows::registerAll(*db);
         FunctionLauncher::registerWindow("009", [] { return new GatedWindow; });
         FunctionLauncher::registerWindow("021", [] { return new GatedWindow; });
     }
@@ -88,11 +98,11 @@ private slots:
         QVERIFY(menu->permissionRoutine());
         QVERIFY(!menu->entry("001")->isEnabled());
 
-        db->currentUser().profileId = "1000";
-        const QString before = menu->statusText(0);
+        db->currentUser() = administrator;
         QVERIFY(menu->permissionRoutine());
         QCOMPARE(enabledFunctions().size(), int(FunctionCatalogue::entries().size()) - 13 /* separators, submenu */);
-        QCOMPARE(menu->statusText(0), before);  // left as it was
+        QCOMPARE(menu->statusText(0), QString("Usuário logado: 1 - ADMIN(ADMINISTRADOR)"));
+        QCOMPARE(menu->statusText(1), QString("Unidade: 3 - CLÍNICA VETERINÁRIA MUNICIPAL SUL"));
     }
 
     void aProfileEnablesExactlyTheTagsOfItsForms()
@@ -191,11 +201,94 @@ private slots:
         QVERIFY(!openGated("021")->actions[1]->isVisible());
     }
 
-    void functionsNotBuiltYetSaySo()
+    // The clerk's menu hides 020; the appointment window still shows the
+    // standard text, but only to be read.
+    void theStandardTextFromAnAppointmentCannotBeChangedByAClerk()
+    {
+        db->currentUser() = clerk;
+        QVERIFY(menu->permissionRoutine());
+        QVERIFY(!menu->entry("020")->isEnabled());
+        auto *appointment = qobject_cast<TfrmAgendaNovoAtendimento *>(menu->launcher().open("023-novo"));
+        QVERIFY(appointment);
+        appointment->prescriptions().action("&Texto padrão...")->trigger();
+        auto *standard = menu->workspace()->findChild<TfrmReceituarioPadrao *>();
+        QVERIFY(standard);
+        for (const QString &caption : {"&Alterar", "&Gravar", "&Imprimir..."}) {
+            QVERIFY2(!standard->action(caption)->isVisible(), qPrintable(caption));
+            QVERIFY2(!standard->action(caption)->isEnabled(), qPrintable(caption));
+        }
+        standard->action("&Alterar")->trigger();
+        QVERIFY(standard->textBox()->isReadOnly());
+    }
+
+    // Opened from another window, a window gets its own form's row and,
+    // without one, what the menu would give.
+    void aWindowOpenedFromAnotherGetsTheRightsTheMenuWouldGive_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QList<bool>>("allowed");  // Incluir, Alterar, Excluir, Imprimir
+        const QList<bool> all{true, true, true, true}, none{false, false, false, false};
+        QTest::newRow("no row, not in the menu") << "1" << "" << none;
+        QTest::newRow("no row, in the menu") << "1" << "(1, 21, 'S', 'S', 'S', 'S', 'S')" << all;
+        QTest::newRow("its own row") << "1" << "(1, 20, 'S', 'S', 'N', 'S', 'N')" << QList<bool>{true, false, true, false};
+        QTest::newRow("the administrator") << "1000" << "" << all;
+    }
+
+    void aWindowOpenedFromAnotherGetsTheRightsTheMenuWouldGive()
+    {
+        QFETCH(QString, profile);
+        QFETCH(QString, rows);
+        QFETCH(QList<bool>, allowed);
+        if (!rows.isEmpty())
+            exec("INSERT INTO perfil_form (Id_Perfil, Id_Form, Visualizar, Incluir, Alterar, Excluir, Imprimir) "
+                 "VALUES " + rows);
+        db->currentUser() = clerk;
+        db->currentUser().profileId = profile;
+        QVERIFY(menu->permissionRoutine());
+        GatedWindow *opener = openGated("009");
+        auto *opened = static_cast<GatedWindow *>(FunctionLauncher::openFrom(opener, *db, "021"));
+        QVERIFY(opened);
+        QCOMPARE(opened->parentWidget()->parentWidget(), menu->workspace()->viewport());
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(opened->actions[i]->isVisible(), allowed[i]);
+            QCOMPARE(opened->actions[i]->isEnabled(), allowed[i]);
+        }
+        if (rows.isEmpty()) {  // from the menu a window without its row keeps every action
+            for (QAction *a : openGated("021")->actions)
+                QVERIFY(a->isVisible() && a->isEnabled());
+        }
+    }
+
+    void builtFunctionsOpenAndOthersSaySo()
     {
         Messages::Recorder messages;
-        QVERIFY(menu->launcher().open("046") == nullptr);
+        QVERIFY(qobject_cast<TfrmPesquisaAvancado *>(menu->launcher().open("046")));
+        QVERIFY(messages.shown().isEmpty());
+        QVERIFY(menu->launcher().open("099") == nullptr);
         QCOMPARE(messages.lastText(), QString("Função ainda não disponível nesta versão."));
+    }
+
+    // As the program registers them, for the administrator who sees them all.
+    void everyFunctionOfTheCatalogueOpensAWindowOrAReport()
+    {
+        QCOMPARE(db->currentUser().profileId, QString("1000"));
+        FunctionWindows::registerAll(*db);
+        Messages::Recorder messages;
+        int functions = 0;
+        for (const CatalogueEntry &e : FunctionCatalogue::entries()) {
+            if (e.kind != CatalogueEntry::Kind::Function)
+                continue;
+            ++functions;
+            QVERIFY2(FunctionLauncher::isAvailable(e.id), qPrintable(e.caption));
+            QPointer<QWidget> window = menu->launcher().open(e.id);
+            QVERIFY2(window, qPrintable(e.caption));
+            QVERIFY2(messages.shown().isEmpty(), qPrintable(e.caption + ": " + messages.lastText()));
+            menu->workspace()->closeAllSubWindows();
+            if (window && window->isWindow())
+                window->close();
+        }
+        QCOMPARE(functions, 53);
     }
 
     // Dragging its title bar or its corner neither moves nor resizes it.
