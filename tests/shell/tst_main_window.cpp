@@ -8,14 +8,19 @@
 #include "scheduling/TfrmAgendaNovoAtendimento.h"
 #include "shell/FunctionCatalogue.h"
 #include "shell/TfrmMenuPrincipal.h"
+#include "shell/LocateSearchWindow.h"
 #include "shell/TfrmTracaSenha.h"
 #include "widgets/FunctionWindow.h"
+#include "widgets/MaintenanceWindow.h"
 #include "widgets/Messages.h"
 #include "widgets/ProcessEnd.h"
 
 #include <QAction>
 #include <QMdiArea>
+#include <QLabel>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -39,6 +44,14 @@ public:
     QList<QAction *> actions;
     bool rowFound = false;
 };
+
+// The key Alt takes to a text's mnemonic; null for none.
+QChar mnemonicOf(QString text)
+{
+    text.replace(QLatin1String("&&"), QString());
+    const qsizetype amp = text.indexOf('&');
+    return amp >= 0 && amp + 1 < text.size() ? text.at(amp + 1).toUpper() : QChar();
+}
 
 const CurrentUser administrator{"1", "1000", "3", "ADMIN", "ADMIN", {}, "CLÍNICA VETERINÁRIA MUNICIPAL SUL",
                                  "ADMINISTRADOR"};
@@ -289,6 +302,36 @@ private slots:
                 window->close();
         }
         QCOMPARE(functions, 53);
+    }
+
+    // Inside the workspace the menu bar's keys stay the menu bar's: a caption
+    // of a child window takes none of them, nor another caption's key.
+    void childCaptionsLeaveTheMenuBarItsKeys()
+    {
+        QSet<QChar> menuKeys;
+        for (QAction *a : menu->menuBar()->actions())
+            menuKeys.insert(mnemonicOf(a->text()));
+        QWidget *password = menu->launcher().open("004");
+        auto *users = qobject_cast<MaintenanceWindow *>(menu->launcher().open("003"));
+        QVERIFY(password && users);
+        users->action("Pesquisar")->trigger();
+        auto *search = menu->workspace()->findChild<LocateSearchWindow *>();
+        QVERIFY(search);
+        for (QWidget *window : {password, static_cast<QWidget *>(search)}) {
+            QSet<QChar> keys;
+            for (const QLabel *label : window->findChildren<QLabel *>()) {
+                const QChar key = mnemonicOf(label->text());
+                if (key.isNull())
+                    continue;
+                QVERIFY2(!menuKeys.contains(key), qPrintable(label->text()));
+                QVERIFY2(!keys.contains(key), qPrintable(label->text()));
+                keys.insert(key);
+            }
+            for (const QPushButton *button : window->findChildren<QPushButton *>()) {
+                QVERIFY2(!keys.contains(mnemonicOf(button->text())), qPrintable(button->text()));
+            }
+            QVERIFY(!keys.isEmpty());  // the captions that clash with nothing keep theirs
+        }
     }
 
     // Dragging its title bar or its corner neither moves nor resizes it.
