@@ -224,7 +224,11 @@ PagedListModel::Query AdvancedSearchQuery::build(const Dialect &dialect, const A
     clauses.number("b.Id_Proprietario", c.ownerCode);
     clauses.startsWith("b.Nome", c.ownerName);
     clauses.equals("b.Tipo_Pessoa", c.personType);
-    clauses.equals("b.Num_CPF_CNPJ", TaxNumber::storedForm(c.taxNumber));
+    if (!Clauses::blank(c.taxNumber)) {
+        // Punctuation alone is no number: no owner has it.
+        const QString taxNumber = TaxNumber::storedForm(c.taxNumber);
+        clauses.add(taxNumber.isEmpty() ? QStringLiteral("1 = 0") : "b.Num_CPF_CNPJ = " + clauses.bind(taxNumber));
+    }
     clauses.equals("b.Num_CI", c.identityCard);
     if (c.microchipped.trimmed() == QLatin1String("NAO"))
         clauses.add("(a.Num_Microchip IS NULL OR a.Num_Microchip = '')");

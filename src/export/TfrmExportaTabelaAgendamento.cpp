@@ -4,6 +4,7 @@
 #include "data/Dialect.h"
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
+#include "export/ExportStatement.h"
 #include "widgets/ChildWindows.h"
 #include "widgets/DateEntry.h"
 #include "widgets/FieldRows.h"
@@ -153,6 +154,12 @@ QList<DbfColumn> TfrmExportaTabelaAgendamento::columns()
 
 void TfrmExportaTabelaAgendamento::exportTable()
 {
+    try {
+        ExportStatement::tryOut(m_module.orva(), query());
+    } catch (const DbError &e) {
+        Messages::error(e.message());
+        return;
+    }
     const QString path = m_chooseFile();
     if (path.isEmpty())
         return;

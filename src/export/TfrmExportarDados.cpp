@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 #include "data/TdtmPrincipal.h"
+#include "export/ExportStatement.h"
 #include "widgets/ChildWindows.h"
 #include "widgets/Messages.h"
 
@@ -198,6 +199,12 @@ QList<DbfColumn> TfrmExportarDados::columns() const
 void TfrmExportarDados::exportData()
 {
     if (tickedEntries().isEmpty()) {
+        Messages::information(exportFailed);
+        return;
+    }
+    try {
+        ExportStatement::tryOut(m_module.orva(), query());
+    } catch (const DbError &) {
         Messages::information(exportFailed);
         return;
     }

@@ -5,6 +5,7 @@
 #include "data/TdtmPrincipal.h"
 #include "registry/TfrmPropAnimal.h"
 #include "shell/FunctionLauncher.h"
+#include "widgets/ChildWindows.h"
 #include "widgets/EnterAsTab.h"
 #include "widgets/FieldRows.h"
 #include "widgets/Messages.h"
@@ -24,7 +25,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
@@ -77,6 +77,30 @@ void fill(QComboBox *list, const Connection &connection, const QString &sql,
     list->setCurrentIndex(-1);
 }
 
+// The result of a search. Its column titles stay plain until the clerk
+// clicks one; the clicked title is then highlighted.
+class SearchResult : public PagedListModel
+{
+public:
+    using PagedListModel::PagedListModel;
+
+    void setTitleClicked(bool clicked)
+    {
+        m_titleClicked = clicked;
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role == Qt::BackgroundRole && !m_titleClicked)
+            return {};
+        return PagedListModel::headerData(section, orientation, role);
+    }
+
+private:
+    bool m_titleClicked = false;
+};
+
 } // namespace
 
 TfrmPesquisaAvancado::TfrmPesquisaAvancado(TdtmPrincipal &module, QWidget *parent)
@@ -103,7 +127,7 @@ TfrmPesquisaAvancado::TfrmPesquisaAvancado(TdtmPrincipal &module, QWidget *paren
     buttons->addStretch();
 
     m_grid = new QTableView;
-    m_rows = new PagedListModel(module.orva(), AdvancedSearchQuery::gridColumns(), this);
+    m_rows = new SearchResult(module.orva(), AdvancedSearchQuery::gridColumns(), this);
     ReadOnlyGrid::setUp(m_grid, m_rows);
     m_rows->sizeColumns(m_grid);
     m_grid->setMinimumHeight(280);
@@ -126,7 +150,7 @@ TfrmPesquisaAvancado::TfrmPesquisaAvancado(TdtmPrincipal &module, QWidget *paren
     connect(searchButton, &QPushButton::clicked, this, &TfrmPesquisaAvancado::search);
     connect(exportButton, &QPushButton::clicked, this, &TfrmPesquisaAvancado::exportResult);
     connect(registrationButton, &QPushButton::clicked, this, &TfrmPesquisaAvancado::goToRegistration);
-    connect(closeButton, &QPushButton::clicked, this, [this] { window()->close(); });
+    connect(closeButton, &QPushButton::clicked, this, [this] { ChildWindows::closeOwnWindow(this); });
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmPesquisaAvancado::sortByTitle);
     connect(m_rows, &PagedListModel::loadFailed, this, [](const QString &message) { Messages::error(message); });
     connect(m_fields.ignoreBirthDates, &QCheckBox::toggled, this, [this](bool ignore) {
@@ -335,6 +359,7 @@ void TfrmPesquisaAvancado::search()
     showMessage(QStringLiteral("A pesquisa pode levar alguns minutos, aguarde..."), QStringLiteral("yellow"));
     m_message->repaint();
     m_rows->clear();
+    static_cast<SearchResult *>(m_rows)->setTitleClicked(false);
     m_count->clear();
     try {
         m_rows->open(AdvancedSearchQuery::build(m_module.dialect(), criteria()),
@@ -356,9 +381,12 @@ void TfrmPesquisaAvancado::sortByTitle(int column)
 {
     if (!m_rows->isOpen())
         return;
+    auto *result = static_cast<SearchResult *>(m_rows);
     try {
-        m_rows->sortBy(column);
+        if (m_rows->sortBy(column))
+            result->setTitleClicked(true);
     } catch (const DbError &) {
+        result->setTitleClicked(false);
         Messages::error(QStringLiteral("Erro ao ordenar registros!"));
         try {
             m_rows->sortBy(AdvancedSearchQuery::ownerCodeColumn());
@@ -408,12 +436,7 @@ void TfrmPesquisaAvancado::exportResult()
 
 void TfrmPesquisaAvancado::goToRegistration()
 {
-    QMdiArea *workspace = nullptr;
-    for (QWidget *w = parentWidget(); w && !workspace; w = w->parentWidget())
-        workspace = qobject_cast<QMdiArea *>(w);
-    if (!workspace)
-        return;
-    auto *registration = qobject_cast<TfrmPropAnimal *>(FunctionLauncher(workspace, m_module).open("006"));
+    auto *registration = qobject_cast<TfrmPropAnimal *>(FunctionLauncher::openFrom(this, m_module, "006"));
     if (!registration || m_rows->rowCount() == 0)
         return;
     const int row = qMax(0, m_grid->currentIndex().row());

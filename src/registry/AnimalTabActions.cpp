@@ -22,7 +22,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QMdiArea>
 #include <QToolBar>
 
 // The animal tab's toolbar and what its buttons do: "Novo", "Alterar", the
@@ -308,21 +307,12 @@ void AnimalTab::bookAppointment()
     request.ownerId = m_window.ownerKey();
     request.animalId = m_animals->key();
     request.unit = m_window.owners().value("Id_Unidade_Trabalho");
-    QMdiArea *workspace = nullptr;
-    for (QWidget *w = parentWidget(); w && !workspace; w = w->parentWidget())
-        workspace = qobject_cast<QMdiArea *>(w);
-    if (!FunctionLauncher::isAvailable("023-novo") || workspace)
-        FunctionLauncher(workspace, m_module).open("023-novo");
+    FunctionLauncher::openFrom(this, m_module, "023-novo");
 }
 
 void AnimalTab::openOccurrences()
 {
-    QMdiArea *workspace = nullptr;
-    for (QWidget *w = parentWidget(); w && !workspace; w = w->parentWidget())
-        workspace = qobject_cast<QMdiArea *>(w);
-    if (FunctionLauncher::isAvailable("022") && !workspace)
-        return;
-    if (auto *occurrences = qobject_cast<TfrmRegistroOcorrencia *>(FunctionLauncher(workspace, m_module).open("022")))
+    if (auto *occurrences = qobject_cast<TfrmRegistroOcorrencia *>(FunctionLauncher::openFrom(this, m_module, "022")))
         occurrences->placeOn(m_window.ownerKey(), m_animals->key());
 }
 

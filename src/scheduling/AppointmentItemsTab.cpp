@@ -5,7 +5,7 @@
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
 #include "scheduling/AppointmentWriter.h"
-#include "scheduling/FunctionFromWindow.h"
+#include "shell/FunctionLauncher.h"
 #include "widgets/ActionButton.h"
 #include "widgets/FunctionWindow.h"
 #include "widgets/FieldRows.h"
@@ -190,7 +190,7 @@ void AppointmentItemsTab::reloadRows()
 
 QWidget *AppointmentItemsTab::openProfessionalAgenda()
 {
-    return FunctionFromWindow::open(this, m_module, QStringLiteral("040"));
+    return FunctionLauncher::openFrom(this, m_module, QStringLiteral("040"));
 }
 
 void AppointmentItemsTab::enableActions()

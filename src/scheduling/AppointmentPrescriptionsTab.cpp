@@ -6,7 +6,7 @@
 #include "data/TdtmPrincipal.h"
 #include "documents/PrescriptionComposer.h"
 #include "scheduling/AppointmentWriter.h"
-#include "scheduling/FunctionFromWindow.h"
+#include "shell/FunctionLauncher.h"
 #include "widgets/ActionButton.h"
 #include "widgets/FieldBinder.h"
 #include "widgets/FieldRows.h"
@@ -195,5 +195,5 @@ bool AppointmentPrescriptionsTab::print()
 
 void AppointmentPrescriptionsTab::openStandardText()
 {
-    FunctionFromWindow::open(this, m_module, QStringLiteral("020"));
+    FunctionLauncher::openFrom(this, m_module, QStringLiteral("020"));
 }

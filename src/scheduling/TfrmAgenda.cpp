@@ -10,7 +10,7 @@
 #include "scheduling/AgendaSearch.h"
 #include "scheduling/AgendaWeekGrid.h"
 #include "scheduling/BookingSummary.h"
-#include "scheduling/FunctionFromWindow.h"
+#include "shell/FunctionLauncher.h"
 #include "scheduling/TfrmAgendaNovoAtendimento.h"
 #include "shell/TfrmMenuPrincipal.h"
 #include "widgets/ChildWindows.h"
@@ -399,7 +399,7 @@ void TfrmAgenda::generateReport()
     const AgendaReports::Kind kind = reports.at(qMax(0, m_report->checkedId())).second;
     // The professionals' dialog is function 040 of the menu, opened as the menu opens it.
     if (kind == AgendaReports::Kind::ByProfessional)
-        FunctionFromWindow::open(this, m_module, QStringLiteral("040"));
+        FunctionLauncher::openFrom(this, m_module, QStringLiteral("040"));
     else
         AgendaReports::open(kind, m_module, this);
 }

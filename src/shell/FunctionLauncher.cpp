@@ -4,6 +4,7 @@
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
 #include "shell/FunctionCatalogue.h"
+#include "shell/ProfileRights.h"
 #include "widgets/FunctionWindow.h"
 #include "widgets/Messages.h"
 
@@ -57,6 +58,19 @@ bool FunctionLauncher::isAvailable(const QString &functionId)
 
 QWidget *FunctionLauncher::open(const QString &functionId)
 {
+    return open(functionId, Door::Menu);
+}
+
+QWidget *FunctionLauncher::openFrom(QWidget *opener, TdtmPrincipal &module, const QString &functionId)
+{
+    QMdiArea *workspace = nullptr;
+    for (QWidget *w = opener; w && !workspace; w = w->parentWidget())
+        workspace = qobject_cast<QMdiArea *>(w);
+    return FunctionLauncher(workspace, module).open(functionId, Door::AnotherWindow);
+}
+
+QWidget *FunctionLauncher::open(const QString &functionId, Door door)
+{
     const auto found = registry().constFind(functionId);
     if (found == registry().constEnd()) {
         Messages::information(QStringLiteral("Função ainda não disponível nesta versão."));
@@ -67,8 +81,8 @@ QWidget *FunctionLauncher::open(const QString &functionId)
         return nullptr;
     const CatalogueEntry *entry = FunctionCatalogue::find(functionId);
     if (entry && entry->permissionRow >= 0)
-        applyPermissions(window, entry->permissionRow);
-    if (found->placement == Placement::TopLevel) {
+        applyPermissions(window, *entry, door);
+    if (found->placement == Placement::TopLevel || !m_workspace) {
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
     } else {
@@ -94,26 +108,34 @@ void FunctionLauncher::showChild(QWidget *window, Placement placement)
     frame->show();
 }
 
-// A flag that is exactly "N" takes the window's actions for it away.
-void FunctionLauncher::applyPermissions(QWidget *window, int permissionRow)
+// A flag that is exactly "N" takes the window's actions for it away. Without
+// a row, a window the menu would not offer is opened to be looked at only.
+void FunctionLauncher::applyPermissions(QWidget *window, const CatalogueEntry &entry, Door door)
 {
     auto *gated = dynamic_cast<FunctionWindow *>(window);
     if (!gated)
         return;
+    const FunctionWindow::Flag flags[] = {FunctionWindow::Flag::Incluir, FunctionWindow::Flag::Alterar,
+                                          FunctionWindow::Flag::Excluir, FunctionWindow::Flag::Imprimir};
+    const auto forbid = [gated](FunctionWindow::Flag flag) {
+        for (QAction *action : gated->actionsGatedBy(flag))
+            FunctionWindow::forbid(action);
+    };
     Statement q(m_module.orva(), "SELECT Incluir, Alterar, Excluir, Imprimir FROM perfil_form "
                                  "WHERE Id_Perfil = :perfil AND Id_Form = :form");
     q.bind(":perfil", numberOrNull(m_module.currentUser().profileId));
-    q.bind(":form", permissionRow);
+    q.bind(":form", entry.permissionRow);
     q.exec();
-    if (!q.next())
+    if (!q.next()) {
+        if (door == Door::AnotherWindow && !ProfileRights::menuOffers(m_module, entry.tag)) {
+            for (FunctionWindow::Flag flag : flags)
+                forbid(flag);
+        }
         return;
-    const FunctionWindow::Flag flags[] = {FunctionWindow::Flag::Incluir, FunctionWindow::Flag::Alterar,
-                                          FunctionWindow::Flag::Excluir, FunctionWindow::Flag::Imprimir};
+    }
     for (int i = 0; i < 4; ++i) {
-        if (q.value(i).toString() != QLatin1String("N"))
-            continue;
-        for (QAction *action : gated->actionsGatedBy(flags[i]))
-            FunctionWindow::forbid(action);
+        if (q.value(i).toString() == QLatin1String("N"))
+            forbid(flags[i]);
     }
     gated->permissionRowFound();
 }

@@ -42,7 +42,7 @@ LocateSearchWindow::LocateSearchWindow(TdtmPrincipal &module, MaintenanceWindow 
     auto *locateButton = new QPushButton(QStringLiteral("&Localizar"));
     auto *okButton = new QPushButton(QStringLiteral("&OK"));
     auto *layout = new QGridLayout(this);
-    FieldRows::add(layout, 0, 0, QStringLiteral("&Selecione:"), m_field);
+    FieldRows::add(layout, 0, 0, QStringLiteral("Selecione:"), m_field);
     FieldRows::add(layout, 1, 0, QStringLiteral("&Texto:"), m_text);
     layout->addWidget(locateButton, 1, 2);
     layout->addWidget(m_grid, 2, 0, 1, 3);

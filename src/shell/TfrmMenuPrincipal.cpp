@@ -1,9 +1,9 @@
 #include "shell/TfrmMenuPrincipal.h"
 
 #include "data/DbError.h"
-#include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
 #include "shell/FunctionCatalogue.h"
+#include "shell/ProfileRights.h"
 #include "shell/TfrmInformacaoSistema.h"
 #include "shell/TfrmLogin_2.h"
 #include "widgets/Messages.h"
@@ -24,13 +24,6 @@ const char *idProperty = "orvaId";
 int tagOf(const QAction *action)
 {
     return action->property(tagProperty).toInt();
-}
-
-QVariant numberOrNull(const QString &text)
-{
-    bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok);
-    return ok ? QVariant(n) : QVariant();
 }
 
 } // namespace
@@ -126,32 +119,26 @@ void TfrmMenuPrincipal::enableTagged(int tag)
 bool TfrmMenuPrincipal::permissionRoutine()
 {
     const CurrentUser &user = m_module.currentUser();
-    if (user.profileId == QLatin1String("1000")) {
+    if (ProfileRights::seesEveryEntry(user)) {
         for (QAction *a : m_entries)
             a->setEnabled(true);
-        return true;
-    }
-    try {
-        for (const QString &field : {user.userId, user.profileId, user.workUnitId, user.userName, user.login}) {
-            if (field.trimmed().isEmpty())
-                throw DbError(QStringLiteral("usuário incompleto"));
+    } else {
+        try {
+            for (const QString &field : {user.userId, user.profileId, user.workUnitId, user.userName, user.login}) {
+                if (field.trimmed().isEmpty())
+                    throw DbError(QStringLiteral("usuário incompleto"));
+            }
+            for (QAction *a : m_entries) {
+                if (tagOf(a) != CatalogueEntry::alwaysAvailable)
+                    a->setEnabled(false);
+            }
+            for (int tag : ProfileRights::enabledTags(m_module))
+                enableTagged(tag);
+        } catch (const DbError &) {
+            Messages::error(QStringLiteral("Erro de autenticação de usuário.\rTente logar novamente."));
+            ProcessEnd::request();
+            return false;
         }
-        for (QAction *a : m_entries) {
-            if (tagOf(a) != CatalogueEntry::alwaysAvailable)
-                a->setEnabled(false);
-        }
-        Statement rows(m_module.orva(), "SELECT form.Tag FROM form, perfil_form "
-                                        "WHERE form.Id_Form = perfil_form.Id_Form AND perfil_form.Id_Perfil = :perfil");
-        rows.bind(":perfil", numberOrNull(user.profileId));
-        rows.exec();
-        while (rows.next()) {
-            if (!rows.value(0).isNull())
-                enableTagged(rows.value(0).toInt());
-        }
-    } catch (const DbError &) {
-        Messages::error(QStringLiteral("Erro de autenticação de usuário.\rTente logar novamente."));
-        ProcessEnd::request();
-        return false;
     }
     m_panels[0]->setText("Usuário logado: " + user.userId + " - " + user.userName + "(" + user.profileName + ")");
     m_panels[1]->setText("Unidade: " + user.workUnitId + " - " + user.workUnitName);

@@ -27,7 +27,7 @@ TfrmTracaSenha::TfrmTracaSenha(TdtmPrincipal &module, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("004 - Troca de senha."));
     auto *form = new QFormLayout;
-    FieldRows::add(form, QStringLiteral("Senha &atual:"), m_current);
+    FieldRows::add(form, QStringLiteral("Senha atual:"), m_current);
     FieldRows::add(form, QStringLiteral("Senha &nova:"), m_new);
     FieldRows::add(form, QStringLiteral("Con&firma senha nova:"), m_confirmation);
 

@@ -10,9 +10,12 @@
 #include "registry/AnimalTab.h"
 #include "registry/TfrmPropAnimal.h"
 #include "data/RecordSet.h"
+#include "shell/FunctionCatalogue.h"
 #include "shell/FunctionLauncher.h"
+#include "shell/TfrmMenuPrincipal.h"
 #include "widgets/Messages.h"
 #include "widgets/PagedListModel.h"
+#include "widgets/ProcessEnd.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +23,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -178,6 +182,7 @@ private slots:
     void exportsTheResultInTheGridOrder();
     void exportOfNothingAsksFirst();
     void goesToTheOwnersRegistration();
+    void sairClosesItsOwnWindowOnly();
 
 private:
     std::unique_ptr<TdtmPrincipal> m_db;
@@ -235,6 +240,7 @@ void TstAdvancedSearch::eachCriterionFindsItsAnimals_data()
     row("typed _ matches itself", [](auto &c) { c.ownerName = "100_"; }, {15});
     row("person type", [](auto &c) { c.personType = "JURÍDICA"; }, {12, 13});
     row("tax number as typed with its punctuation", [](auto &c) { c.taxNumber = "123.456.789-09"; }, {10, 11});
+    row("tax number of punctuation only: nobody", [](auto &c) { c.taxNumber = " ./- "; }, {});
     row("identity card", [](auto &c) { c.identityCard = "MG123"; }, {10, 11});
     row("microchipped SIM", [](auto &c) { c.microchipped = "SIM"; }, {10, 11});
     row("microchipped NAO: empty or null", [](auto &c) { c.microchipped = "NAO"; }, {12, 13, 15, 16});
@@ -387,6 +393,8 @@ void TstAdvancedSearch::reSortsByEveryColumnThroughAllPages()
     QVERIFY(!m_window->rows()->isOpen());
     m_window->search();
     const QList<PagedListModel::Column> columns = AdvancedSearchQuery::gridColumns();
+    for (int column = 0; column < columns.size(); ++column)  // no title clicked yet: none highlighted
+        QVERIFY(!m_window->rows()->headerData(column, Qt::Horizontal, Qt::BackgroundRole).isValid());
     for (int column = 0; column < columns.size(); ++column) {
         m_window->sortByTitle(column);
         while (m_window->rows()->canFetchMore())
@@ -403,6 +411,10 @@ void TstAdvancedSearch::reSortsByEveryColumnThroughAllPages()
     QCOMPARE(owners, (QStringList{"100XDONO", "100_DONO", "D'ÁVILA JOSÉ", "D'ÁVILA JOSÉ", "SILVA ANA", "SILVA ANA"}));
     QCOMPARE(m_window->rows()->headerData(4, Qt::Horizontal, Qt::BackgroundRole).value<QBrush>(),
              QPalette().brush(QPalette::ToolTipBase));
+    QCOMPARE(m_window->rows()->headerData(2, Qt::Horizontal, Qt::BackgroundRole).value<QBrush>(),
+             QPalette().brush(QPalette::Window));
+    m_window->search();  // a new search forgets the click
+    QVERIFY(!m_window->rows()->headerData(4, Qt::Horizontal, Qt::BackgroundRole).isValid());
     QVERIFY(m_messages->shown().isEmpty());
 }
 
@@ -492,6 +504,30 @@ void TstAdvancedSearch::goesToTheOwnersRegistration()
     QCOMPARE(registration->owners().value("Id_Proprietario").toLongLong(), 2);
     QCOMPARE(registration->animalTab().animals().key().toLongLong(), 13);
     QVERIFY(m_messages->shown().isEmpty());
+}
+
+// Inside the main window "&Sair" closes the search alone.
+void TstAdvancedSearch::sairClosesItsOwnWindowOnly()
+{
+    TdtmPrincipal &module = *m_db;
+    FunctionLauncher::registerWindow("046", [&module] { return new TfrmPesquisaAvancado(module); });
+    ProcessEnd::Interceptor ending;
+    TfrmMenuPrincipal main(module);
+    main.show();
+    QWidget *search = main.launcher().open("046");
+    QVERIFY(search);
+    main.entry(FunctionCatalogue::Builtin::systemInformation)->trigger();
+    QCOMPARE(main.workspace()->subWindowList().size(), 2);
+    QPushButton *sair = nullptr;
+    for (QPushButton *button : search->findChildren<QPushButton *>())
+        if (button->text() == QLatin1String("&Sair"))
+            sair = button;
+    QVERIFY(sair);
+    QTest::mouseClick(sair, Qt::LeftButton);
+    QTRY_COMPARE(main.workspace()->subWindowList().size(), 1);
+    QTRY_VERIFY(!main.workspace()->findChild<TfrmPesquisaAvancado *>());
+    QVERIFY(main.isVisible());
+    QCOMPARE(ending.count(), 0);
 }
 
 QTEST_MAIN(TstAdvancedSearch)

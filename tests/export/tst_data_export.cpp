@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -72,6 +73,7 @@ private slots:
     void exportsOnlyTheTickedColumnsInChecklistOrder();
     void nothingTickedStopsBeforeAnyStatement();
     void fileErrorShowsTheMessage();
+    void aFailingStatementIsReportedBeforeAFileIsChosen();
 
 private:
     DbfReadBack exportTo(const QString &name);
@@ -199,6 +201,23 @@ void TstDataExport::fileErrorShowsTheMessage()
     m_window->setFileChooser([this] { return m_dir->filePath("falta/animais"); });
     m_window->exportButton()->click();
     QCOMPARE(m_messages->shown().size(), 1);
+    QVERIFY(m_messages->lastText().startsWith("Um erro ocorreu durante a tentativa de exportação."));
+    QVERIFY(QDir(m_dir->path()).isEmpty());
+}
+
+void TstDataExport::aFailingStatementIsReportedBeforeAFileIsChosen()
+{
+    QVERIFY(QSqlQuery(m_db->orva().database()).exec("ALTER TABLE pelo RENAME TO pelo_antigo"));
+    m_window->setTicked("Id_Animal", true);
+    bool asked = false;
+    m_window->setFileChooser([this, &asked] {
+        asked = true;
+        return m_dir->filePath("animais");
+    });
+    m_window->exportButton()->click();
+    QVERIFY(!asked);
+    QCOMPARE(m_messages->shown().size(), 1);
+    QCOMPARE(m_messages->shown()[0].kind, Messages::Kind::Information);
     QVERIFY(m_messages->lastText().startsWith("Um erro ocorreu durante a tentativa de exportação."));
     QVERIFY(QDir(m_dir->path()).isEmpty());
 }

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -99,6 +100,7 @@ private slots:
     void noFileChosenWritesNothing();
     void fileErrorShowsTheMessage();
     void cancelKeepsTheOldFile();
+    void aFailingStatementIsReportedBeforeAFileIsChosen();
 
 private:
     QString exportTo(const QString &name);
@@ -239,6 +241,22 @@ void TstSchedulingExport::cancelKeepsTheOldFile()
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("old table"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"agenda.dbf"});
+}
+
+void TstSchedulingExport::aFailingStatementIsReportedBeforeAFileIsChosen()
+{
+    QVERIFY(QSqlQuery(m_db->orva().database()).exec("ALTER TABLE pelo RENAME TO pelo_antigo"));
+    bool asked = false;
+    m_window->setFileChooser([this, &asked] {
+        asked = true;
+        return m_dir->filePath("agenda");
+    });
+    m_window->exportButton()->click();
+    QVERIFY(!asked);
+    QCOMPARE(m_messages->shown().size(), 1);
+    QCOMPARE(m_messages->shown()[0].kind, Messages::Kind::Error);
+    QVERIFY(!m_messages->lastText().isEmpty());
+    QVERIFY(QDir(m_dir->path()).isEmpty());
 }
 
 QTEST_MAIN(TstSchedulingExport)

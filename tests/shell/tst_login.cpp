@@ -232,6 +232,23 @@ private slots:
         QCOMPARE(menu->statusText(0), QString("Usuário logado: 2 - ATENDENTE(ATENDIMENTO)"));
         QCOMPARE(menu->statusText(1), QString("Unidade: 1 - CENTRO DE CONTROLE DE ZOONOSES"));
     }
+
+    void aChangeOfUserToTheAdministratorNamesTheAdministrator()
+    {
+        choose(login->unitList(), "1 - ");
+        choose(login->userList(), "ATENDENTE");
+        login->passwordField()->setText("ATENDENTE");
+        QVERIFY(login->checkLogin());
+
+        exec("UPDATE usuario SET Id_Unidade_Trabalho = 3 WHERE Id_Usuario = 1");
+        openLogin();  // "Trocar de Usuário"
+        choose(login->unitList(), "3 - ");
+        choose(login->userList(), "ADMIN");
+        login->passwordField()->setText("ADMIN");
+        QVERIFY(login->checkLogin());
+        QCOMPARE(menu->statusText(0), QString("Usuário logado: 1 - ADMIN(ADMINISTRADOR)"));
+        QCOMPARE(menu->statusText(1), QString("Unidade: 3 - CLÍNICA VETERINÁRIA MUNICIPAL SUL"));
+    }
 };
 
 QTEST_MAIN(TestLogin)

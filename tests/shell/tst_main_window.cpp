@@ -1,17 +1,29 @@
 #include "TestDatabase.h"
 
+#include "app/FunctionWindows.h"
 #include "data/Statement.h"
+#include "documents/TfrmReceituarioPadrao.h"
+#include "export/TfrmPesquisaAvancado.h"
+#include "scheduling/AppointmentPrescriptionsTab.h"
+#include "scheduling/TfrmAgendaNovoAtendimento.h"
 #include "shell/FunctionCatalogue.h"
 #include "shell/TfrmMenuPrincipal.h"
+#include "shell/LocateSearchWindow.h"
 #include "shell/TfrmTracaSenha.h"
 #include "widgets/FunctionWindow.h"
+#include "widgets/MaintenanceWindow.h"
 #include "widgets/Messages.h"
 #include "widgets/ProcessEnd.h"
 
 #include <QAction>
 #include <QMdiArea>
+#include <QLabel>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QtTest>
 
 namespace {
@@ -33,6 +45,16 @@ public:
     bool rowFound = false;
 };
 
+// The key Alt takes to a text's mnemonic; null for none.
+QChar mnemonicOf(QString text)
+{
+    text.replace(QLatin1String("&&"), QString());
+    const qsizetype amp = text.indexOf('&');
+    return amp >= 0 && amp + 1 < text.size() ? text.at(amp + 1).toUpper() : QChar();
+}
+
+const CurrentUser administrator{"1", "1000", "3", "ADMIN", "ADMIN", {}, "CLÍNICA VETERINÁRIA MUNICIPAL SUL",
+                                 "ADMINISTRADOR"};
 const CurrentUser clerk{"2", "1", "1", "ATENDENTE", "ATENDENTE", {}, "CENTRO DE CONTROLE DE ZOONOSES", "ATENDIMENTO"};
 
 } // namespace
@@ -72,6 +94,7 @@ private slots:
     {
         db = TestDatabase::fresh();
         menu = std::make_unique<TfrmMenuPrincipal>(*db);
+        FunctionWindows::registerAll(*db);
         FunctionLauncher::registerWindow("009", [] { return new GatedWindow; });
         FunctionLauncher::registerWindow("021", [] { return new GatedWindow; });
     }
@@ -88,11 +111,11 @@ private slots:
         QVERIFY(menu->permissionRoutine());
         QVERIFY(!menu->entry("001")->isEnabled());
 
-        db->currentUser().profileId = "1000";
-        const QString before = menu->statusText(0);
+        db->currentUser() = administrator;
         QVERIFY(menu->permissionRoutine());
         QCOMPARE(enabledFunctions().size(), int(FunctionCatalogue::entries().size()) - 13 /* separators, submenu */);
-        QCOMPARE(menu->statusText(0), before);  // left as it was
+        QCOMPARE(menu->statusText(0), QString("Usuário logado: 1 - ADMIN(ADMINISTRADOR)"));
+        QCOMPARE(menu->statusText(1), QString("Unidade: 3 - CLÍNICA VETERINÁRIA MUNICIPAL SUL"));
     }
 
     void aProfileEnablesExactlyTheTagsOfItsForms()
@@ -191,11 +214,124 @@ private slots:
         QVERIFY(!openGated("021")->actions[1]->isVisible());
     }
 
-    void functionsNotBuiltYetSaySo()
+    // The clerk's menu hides 020; the appointment window still shows the
+    // standard text, but only to be read.
+    void theStandardTextFromAnAppointmentCannotBeChangedByAClerk()
+    {
+        db->currentUser() = clerk;
+        QVERIFY(menu->permissionRoutine());
+        QVERIFY(!menu->entry("020")->isEnabled());
+        auto *appointment = qobject_cast<TfrmAgendaNovoAtendimento *>(menu->launcher().open("023-novo"));
+        QVERIFY(appointment);
+        appointment->prescriptions().action("&Texto padrão...")->trigger();
+        auto *standard = menu->workspace()->findChild<TfrmReceituarioPadrao *>();
+        QVERIFY(standard);
+        for (const QString &caption : {"&Alterar", "&Gravar", "&Imprimir..."}) {
+            QVERIFY2(!standard->action(caption)->isVisible(), qPrintable(caption));
+            QVERIFY2(!standard->action(caption)->isEnabled(), qPrintable(caption));
+        }
+        standard->action("&Alterar")->trigger();
+        QVERIFY(standard->textBox()->isReadOnly());
+    }
+
+    // Opened from another window, a window gets its own form's row and,
+    // without one, what the menu would give.
+    void aWindowOpenedFromAnotherGetsTheRightsTheMenuWouldGive_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QList<bool>>("allowed");  // Incluir, Alterar, Excluir, Imprimir
+        const QList<bool> all{true, true, true, true}, none{false, false, false, false};
+        QTest::newRow("no row, not in the menu") << "1" << "" << none;
+        QTest::newRow("no row, in the menu") << "1" << "(1, 21, 'S', 'S', 'S', 'S', 'S')" << all;
+        QTest::newRow("its own row") << "1" << "(1, 20, 'S', 'S', 'N', 'S', 'N')" << QList<bool>{true, false, true, false};
+        QTest::newRow("the administrator") << "1000" << "" << all;
+    }
+
+    void aWindowOpenedFromAnotherGetsTheRightsTheMenuWouldGive()
+    {
+        QFETCH(QString, profile);
+        QFETCH(QString, rows);
+        QFETCH(QList<bool>, allowed);
+        if (!rows.isEmpty())
+            exec("INSERT INTO perfil_form (Id_Perfil, Id_Form, Visualizar, Incluir, Alterar, Excluir, Imprimir) "
+                 "VALUES " + rows);
+        db->currentUser() = clerk;
+        db->currentUser().profileId = profile;
+        QVERIFY(menu->permissionRoutine());
+        GatedWindow *opener = openGated("009");
+        auto *opened = static_cast<GatedWindow *>(FunctionLauncher::openFrom(opener, *db, "021"));
+        QVERIFY(opened);
+        QCOMPARE(opened->parentWidget()->parentWidget(), menu->workspace()->viewport());
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(opened->actions[i]->isVisible(), allowed[i]);
+            QCOMPARE(opened->actions[i]->isEnabled(), allowed[i]);
+        }
+        if (rows.isEmpty()) {  // from the menu a window without its row keeps every action
+            for (QAction *a : openGated("021")->actions)
+                QVERIFY(a->isVisible() && a->isEnabled());
+        }
+    }
+
+    void builtFunctionsOpenAndOthersSaySo()
     {
         Messages::Recorder messages;
-        QVERIFY(menu->launcher().open("046") == nullptr);
+        QVERIFY(qobject_cast<TfrmPesquisaAvancado *>(menu->launcher().open("046")));
+        QVERIFY(messages.shown().isEmpty());
+        QVERIFY(menu->launcher().open("099") == nullptr);
         QCOMPARE(messages.lastText(), QString("Função ainda não disponível nesta versão."));
+    }
+
+    // As the program registers them, for the administrator who sees them all.
+    void everyFunctionOfTheCatalogueOpensAWindowOrAReport()
+    {
+        QCOMPARE(db->currentUser().profileId, QString("1000"));
+        FunctionWindows::registerAll(*db);
+        Messages::Recorder messages;
+        int functions = 0;
+        for (const CatalogueEntry &e : FunctionCatalogue::entries()) {
+            if (e.kind != CatalogueEntry::Kind::Function)
+                continue;
+            ++functions;
+            QVERIFY2(FunctionLauncher::isAvailable(e.id), qPrintable(e.caption));
+            QPointer<QWidget> window = menu->launcher().open(e.id);
+            QVERIFY2(window, qPrintable(e.caption));
+            QVERIFY2(messages.shown().isEmpty(), qPrintable(e.caption + ": " + messages.lastText()));
+            menu->workspace()->closeAllSubWindows();
+            if (window && window->isWindow())
+                window->close();
+        }
+        QCOMPARE(functions, 53);
+    }
+
+    // Inside the workspace the menu bar's keys stay the menu bar's: a caption
+    // of a child window takes none of them, nor another caption's key.
+    void childCaptionsLeaveTheMenuBarItsKeys()
+    {
+        QSet<QChar> menuKeys;
+        for (QAction *a : menu->menuBar()->actions())
+            menuKeys.insert(mnemonicOf(a->text()));
+        QWidget *password = menu->launcher().open("004");
+        auto *users = qobject_cast<MaintenanceWindow *>(menu->launcher().open("003"));
+        QVERIFY(password && users);
+        users->action("Pesquisar")->trigger();
+        auto *search = menu->workspace()->findChild<LocateSearchWindow *>();
+        QVERIFY(search);
+        for (QWidget *window : {password, static_cast<QWidget *>(search)}) {
+            QSet<QChar> keys;
+            for (const QLabel *label : window->findChildren<QLabel *>()) {
+                const QChar key = mnemonicOf(label->text());
+                if (key.isNull())
+                    continue;
+                QVERIFY2(!menuKeys.contains(key), qPrintable(label->text()));
+                QVERIFY2(!keys.contains(key), qPrintable(label->text()));
+                keys.insert(key);
+            }
+            for (const QPushButton *button : window->findChildren<QPushButton *>()) {
+                QVERIFY2(!keys.contains(mnemonicOf(button->text())), qPrintable(button->text()));
+            }
+            QVERIFY(!keys.isEmpty());  // the captions that clash with nothing keep theirs
+        }
     }
 
     // Dragging its title bar or its corner neither moves nor resizes it.
