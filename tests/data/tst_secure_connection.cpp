@@ -164,6 +164,33 @@ private slots:
                  QString("Conexão recusada: o certificado raiz \"%1\" não existe; informe-o em sslrootcert.").arg(root));
     }
 
+    // orvalume-admin makes a missing database through a connection of its
+    // own, which is held to the same checks as every other.
+    void theAdministratorsToolKeepsTheChecks()
+    {
+        const QString ini = scratch.filePath("orvalume.ini");
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QString("[database]\nengine=postgres\nhost=127.0.0.1\nport=%1\nname=orva_tls\nuser=postgres\n"
+                           "sslmode=verify-full\nsslrootcert=%2\n")
+                       .arg(tlsPort)
+                       .arg(rightRoot())
+                       .toUtf8());
+        file.close();
+        QProcess admin;
+        admin.start(ORVALUME_ADMIN, {"--settings", ini, "--password", "", "create"});
+        QVERIFY(admin.waitForFinished(120000));
+        const QString output = QString::fromUtf8(admin.readAllStandardOutput() + admin.readAllStandardError());
+        QCOMPARE(admin.exitCode(), 3);
+        QVERIFY2(output.contains("Servidor inacessível: Conexão recusada: o certificado do servidor não vale para o "
+                                 "nome \"127.0.0.1\""),
+                 qPrintable(output));
+        TdtmPrincipal server(settings("localhost", tlsPort, SslMode::VerifyFull, rightRoot()), "#look");
+        QVERIFY(server.open());
+        QCOMPARE(Statement(server.orva(), "SELECT count(*) FROM pg_database WHERE datname = 'orva_tls'").scalar().toInt(),
+                 0);
+    }
+
     // Without a word from the site the connection is as before: encrypted
     // when the server offers it, in clear when it does not.
     void theDefaultTakesEitherServer()
