@@ -12,7 +12,7 @@ libgl-dev libcurl4-openssl-dev libshp-dev libpq-dev
 fonts-dejavu-core fonts-liberation
 "
 TEST_PACKAGES="
-postgresql python3-dbf python3-aiosmtpd gdal-bin
+postgresql python3-dbf python3-aiosmtpd gdal-bin openssl
 "
 
 wanted="$PACKAGES"

@@ -6,6 +6,7 @@
 #include "data/DatabaseSetup.h"
 #include "data/DbError.h"
 #include "data/PasswordDigest.h"
+#include "data/PostgresDialect.h"
 #include "data/SchemaMigrator.h"
 #include "data/SchemaSnapshot.h"
 #include "data/SetupLock.h"
@@ -281,11 +282,9 @@ bool ensureServerDatabase(const ConnectionSettings &c)
 {
     bool ok = true;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "orva_admin_maintenance");
-        db.setHostName(c.host);
-        db.setPort(c.port);
-        db.setUserName(c.user);
-        db.setPassword(c.password);
+        const PostgresDialect server;
+        QSqlDatabase db = QSqlDatabase::addDatabase(server.driverName(), "orva_admin_maintenance");
+        server.configure(db, LogicalDb::Orva, c);  // with the site's encryption
         db.setDatabaseName("postgres");
         auto exists = [&] {
             QSqlQuery q(db);
@@ -294,7 +293,8 @@ bool ensureServerDatabase(const ConnectionSettings &c)
             return q.exec() && q.next();
         };
         if (!db.open()) {
-            err() << "Servidor inacessível: " << db.lastError().text() << "\n";
+            const QString refusal = server.connectionRefusal(db.lastError().text());
+            err() << "Servidor inacessível: " << (refusal.isEmpty() ? db.lastError().text() : refusal) << "\n";
             ok = false;
         } else if (!exists()) {
             // The name goes quoted as an identifier; it cannot be bound.

@@ -13,7 +13,8 @@ namespace {
 constexpr qint64 largestFile = 64 * 1024;
 
 const QMap<QString, QStringList> knownKeys = {
-    {"database", {"engine", "folder", "host", "port", "name", "user", "password", "time_zone"}},
+    {"database", {"engine", "folder", "host", "port", "name", "user", "password", "time_zone", "sslmode",
+                  "sslrootcert"}},
     {"mail", {"relay", "port", "identity", "password", "mailbox", "picture"}},
     {"system", {"server_name"}},
 };
@@ -35,6 +36,10 @@ public:
     QString requiredWith(const QString &section, const QString &key, const QString &other);
     int port(const QString &section, const QString &key, int fallback);
     Engine engine(const QString &section, const QString &key, Engine fallback);
+    SslMode sslMode(const QString &section, const QString &key, SslMode fallback);
+    // A file name handed on to the server's driver, which reads ";" as the
+    // end of an option.
+    QString driverFile(const QString &section, const QString &key);
 
 private:
     bool readLine(int number, const QString &line);
@@ -162,6 +167,22 @@ Engine SettingsFile::engine(const QString &section, const QString &key, Engine f
     return engine;
 }
 
+SslMode SettingsFile::sslMode(const QString &section, const QString &key, SslMode fallback)
+{
+    SslMode mode = fallback;
+    if (has(section, key) && !ConnectionSettings::parseSslMode(text(section, key), &mode))
+        invalidValue(section, key, "não é um modo de conexão conhecido (disable, prefer, require ou verify-full).");
+    return mode;
+}
+
+QString SettingsFile::driverFile(const QString &section, const QString &key)
+{
+    const QString file = filled(section, key, {});
+    if (file.contains(';'))
+        invalidValue(section, key, "não pode conter \";\".");
+    return file;
+}
+
 // The first file of the standard places that is there in any form: one that
 // cannot be read is refused, never passed over for the embedded default.
 QString standardFile()
@@ -185,6 +206,8 @@ void fill(SiteSettings &s, SettingsFile &file)
     c.user = file.text("database", "user");
     c.password = file.text("database", "password");
     c.timeZone = file.text("database", "time_zone");
+    c.sslMode = file.sslMode("database", "sslmode", c.sslMode);
+    c.sslRootCert = file.driverFile("database", "sslrootcert");
 
     s.mailRelay = file.text("mail", "relay");
     s.mailPort = file.port("mail", "port", s.mailPort);

@@ -40,7 +40,8 @@ bool Startup::openDatabase(TdtmPrincipal &module)
         if (!module.open())
             throw DbError(module.errorText());
     } catch (const DbError &) {
-        Messages::warning(QStringLiteral("Falha na conexão com o banco de dados!"));
+        const QString failure = QStringLiteral("Falha na conexão com o banco de dados!");
+        Messages::warning(module.refusal().isEmpty() ? failure : failure + '\r' + module.refusal());
         return false;
     }
     try {

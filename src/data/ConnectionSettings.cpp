@@ -14,6 +14,39 @@ bool ConnectionSettings::parseEngine(const QString &text, Engine *out)
     return false;
 }
 
+namespace {
+
+constexpr SslMode sslModes[] = {SslMode::Disable, SslMode::Prefer, SslMode::Require, SslMode::VerifyFull};
+
+} // namespace
+
+QString ConnectionSettings::sslModeName(SslMode mode)
+{
+    switch (mode) {
+    case SslMode::Disable:
+        return QStringLiteral("disable");
+    case SslMode::Prefer:
+        return QStringLiteral("prefer");
+    case SslMode::Require:
+        return QStringLiteral("require");
+    case SslMode::VerifyFull:
+        return QStringLiteral("verify-full");
+    }
+    return {};
+}
+
+bool ConnectionSettings::parseSslMode(const QString &text, SslMode *out)
+{
+    const QString t = text.trimmed().toLower();
+    for (const SslMode mode : sslModes) {
+        if (t == sslModeName(mode)) {
+            *out = mode;
+            return true;
+        }
+    }
+    return false;
+}
+
 QString ConnectionSettings::serverLabel() const
 {
     if (!serverName.trimmed().isEmpty())

@@ -4,6 +4,12 @@
 
 enum class Engine { Sqlite, Postgres };
 
+// How the connection to the server is encrypted, as libpq names the modes:
+// prefer tries TLS without checking the certificate, require demands TLS,
+// verify-full also demands a certificate signed by the root in sslrootcert
+// and naming the host connected to.
+enum class SslMode { Disable, Prefer, Require, VerifyFull };
+
 // Where the three logical databases live.
 struct ConnectionSettings {
     Engine engine = Engine::Sqlite;
@@ -17,6 +23,8 @@ struct ConnectionSettings {
     QString database = QStringLiteral("orva");
     QString user;
     QString password;
+    SslMode sslMode = SslMode::Prefer;
+    QString sslRootCert;  // the root certificate file; empty: libpq's own place
 
     // The workstation's time zone, given to each server session so that the
     // server clock and stored date-times read as local time. Empty: the system's.
@@ -29,4 +37,6 @@ struct ConnectionSettings {
 
     static QString engineName(Engine e) { return e == Engine::Sqlite ? "sqlite" : "postgres"; }
     static bool parseEngine(const QString &text, Engine *out);
+    static QString sslModeName(SslMode mode);
+    static bool parseSslMode(const QString &text, SslMode *out);
 };

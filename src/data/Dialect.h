@@ -27,6 +27,11 @@ public:
     virtual void configure(QSqlDatabase &db, LogicalDb which, const ConnectionSettings &s) const = 0;
     virtual void prepareSession(QSqlDatabase &db, LogicalDb which, const ConnectionSettings &s) const = 0;
 
+    // Why the server refused a connection, in the user's words, when the
+    // driver's text tells a reason the site can act on (an encrypted
+    // connection that failed its checks); empty otherwise.
+    virtual QString connectionRefusal(const QString &) const { return {}; }
+
     // The server clock, whole seconds, as an SQL expression.
     virtual QString now() const = 0;
     // "column begins with the text bound to :placeholder", the text bound as

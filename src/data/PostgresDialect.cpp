@@ -58,7 +58,56 @@ void PostgresDialect::configure(QSqlDatabase &db, LogicalDb, const ConnectionSet
     db.setDatabaseName(s.database);
     db.setUserName(s.user);
     db.setPassword(s.password);
-    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    db.setConnectOptions(connectOptions(s));
+}
+
+namespace {
+
+// A libpq keyword's value, quoted as the driver quotes host and password.
+QString quotedOption(QString value)
+{
+    value.replace('\\', "\\\\");
+    value.replace('\'', "\\'");
+    return '\'' + value + '\'';
+}
+
+} // namespace
+
+QString PostgresDialect::connectOptions(const ConnectionSettings &s)
+{
+    QStringList options{QStringLiteral("connect_timeout=10"), "sslmode=" + ConnectionSettings::sslModeName(s.sslMode)};
+    if (!s.sslRootCert.isEmpty())
+        options << "sslrootcert=" + quotedOption(s.sslRootCert);
+    return options.join(';');
+}
+
+// libpq tells why it gave up on an encrypted connection in English only.
+QString PostgresDialect::connectionRefusal(const QString &driverText) const
+{
+    static const QRegularExpression wrongHost(
+        R"re(server certificate for "([^"]*)".* does not match host name "([^"]*)")re");
+    static const QRegularExpression missingRoot(R"re(root certificate file "([^"]*)" does not exist)re");
+    static const QRegularExpression unreadableRoot(R"re(could not read root certificate file "([^"]*)")re");
+    QRegularExpressionMatch match;
+    if ((match = wrongHost.match(driverText)).hasMatch())
+        return QString("Conexão recusada: o certificado do servidor não vale para o nome \"%2\" da configuração "
+                       "(host); ele foi emitido para \"%1\".")
+            .arg(match.captured(1), match.captured(2));
+    if (driverText.contains("certificate verify failed"))
+        return QStringLiteral("Conexão recusada: o certificado do servidor não foi reconhecido pelo certificado "
+                              "raiz da configuração (sslrootcert): outra autoridade o emitiu ou ele venceu.");
+    if (driverText.contains("server does not support SSL, but SSL was required"))
+        return QStringLiteral("Conexão recusada: o servidor não aceita conexão criptografada (TLS), que a "
+                              "configuração exige (sslmode).");
+    if ((match = missingRoot.match(driverText)).hasMatch())
+        return QString("Conexão recusada: o certificado raiz \"%1\" não existe; informe-o em sslrootcert.")
+            .arg(match.captured(1));
+    if ((match = unreadableRoot.match(driverText)).hasMatch())
+        return QString("Conexão recusada: não foi possível ler o certificado raiz \"%1\".").arg(match.captured(1));
+    if (driverText.contains("SSL error:"))
+        return QString("Conexão recusada: a conexão criptografada (TLS) com o servidor falhou (%1).")
+            .arg(driverText.simplified());
+    return {};
 }
 
 void PostgresDialect::prepareSession(QSqlDatabase &db, LogicalDb which, const ConnectionSettings &s) const

@@ -8,12 +8,15 @@ class PostgresDialect : public Dialect
 {
 public:
     static QString schemaName(LogicalDb which);
+    // The driver's connect options: time-out and encryption.
+    static QString connectOptions(const ConnectionSettings &s);
 
     Engine engine() const override { return Engine::Postgres; }
     QString driverName() const override { return QStringLiteral("QPSQL"); }
 
     void configure(QSqlDatabase &db, LogicalDb which, const ConnectionSettings &s) const override;
     void prepareSession(QSqlDatabase &db, LogicalDb which, const ConnectionSettings &s) const override;
+    QString connectionRefusal(const QString &driverText) const override;
 
     QString now() const override { return QStringLiteral("localtimestamp(0)"); }
     // The server's LIKE escapes with a backslash by default.

@@ -32,6 +32,7 @@ TdtmPrincipal::~TdtmPrincipal()
 bool TdtmPrincipal::open()
 {
     m_error.clear();
+    m_refusal.clear();
     return openOne(m_orva) && openOne(m_padrao) && openOne(m_tezvo);
 }
 
@@ -52,8 +53,11 @@ bool TdtmPrincipal::openOne(Connection &connection)
 void TdtmPrincipal::startSession(Connection &connection)
 {
     QSqlDatabase db = connection.database();
-    if (!db.open())
-        throw DbError(db.lastError().text());
+    if (!db.open()) {
+        const QString driverText = db.lastError().text();
+        m_refusal = m_dialect->connectionRefusal(driverText);
+        throw DbError(m_refusal.isEmpty() ? driverText : m_refusal);
+    }
     m_dialect->prepareSession(db, connection.logicalDb(), m_settings);
 }
 

@@ -24,10 +24,13 @@ public:
     TdtmPrincipal &operator=(const TdtmPrincipal &) = delete;
 
     // Connects BANCO_ORVA, DB_Padrao and DB_TEZVO in this order; false, with
-    // the engine's text in errorText(), as soon as one fails.
+    // the engine's text in errorText(), as soon as one fails. When the server
+    // was refused for a reason the site can act on, refusal() tells it in the
+    // user's words and errorText() is that reason.
     bool open();
     void close();
     QString errorText() const { return m_error; }
+    QString refusal() const { return m_refusal; }
 
     const ConnectionSettings &settings() const { return m_settings; }
     const Dialect &dialect() const { return *m_dialect; }
@@ -58,4 +61,5 @@ private:
     Connection m_tezvo;
     CurrentUser m_user;
     QString m_error;
+    QString m_refusal;
 };

@@ -43,6 +43,9 @@ private slots:
         QTest::newRow("relay without mailbox") << QByteArray("[database]\n[mail]\nrelay=smtp.local\n")
                                                << "[mail] falta mailbox";
         QTest::newRow("unknown engine") << QByteArray("[database]\nengine=oracle\n") << "[database] engine = \"oracle\"";
+        QTest::newRow("unknown sslmode") << QByteArray("[database]\nsslmode=on\n") << "[database] sslmode = \"on\"";
+        QTest::newRow("sslrootcert with ;") << QByteArray("[database]\nsslrootcert=/etc/a;b.crt\n")
+                                            << "[database] sslrootcert = \"/etc/a;b.crt\"";
         QTest::newRow("misspelt key") << QByteArray("[database]\npasswrod=segredo\n") << "passwrod";
         QTest::newRow("key given twice") << QByteArray("[database]\nhost=a\nhost=b\n") << "[database] a chave host";
         QTest::newRow("empty folder") << QByteArray("[database]\nfolder=\n") << "[database] folder";
@@ -107,6 +110,8 @@ private slots:
                                                    "name=orva;2\r\n"
                                                    "user=orva,leitura\r\n"
                                                    "password= s3,gr;do #\"1\"=2 \r\n"
+                                                   "sslmode = Verify-Full\r\n"
+                                                   "sslrootcert=/etc/orvalume/raiz d'água.crt\r\n"
                                                    "# comments take whole lines\r\n"
                                                    "[mail]\r\n"
                                                    "password=a;b,c\r\n"
@@ -120,6 +125,8 @@ private slots:
         QCOMPARE(s.connection.database, QString("orva;2"));
         QCOMPARE(s.connection.user, QString("orva,leitura"));
         QCOMPARE(s.connection.password, QString("s3,gr;do #\"1\"=2"));
+        QCOMPARE(s.connection.sslMode, SslMode::VerifyFull);
+        QCOMPARE(s.connection.sslRootCert, QString("/etc/orvalume/raiz d'água.crt"));
         QCOMPARE(s.mailPassword, QString("a;b,c"));
         QCOMPARE(s.notificationMailbox, QString("castracao@prefeitura"));
     }
