@@ -44,6 +44,18 @@ QList<Move> movesTo(Transaction &tx, const AnimalTransfer::Side &to, const Anima
     return moves;
 }
 
+// Both owners are held with the animals, so neither can be deleted while his
+// animals move.
+void requireOwners(Transaction &tx, const AnimalTransfer::Side &first, const AnimalTransfer::Side &second)
+{
+    for (const qint64 owner : {first.owner, second.owner}) {
+        Statement q(tx.connection(), "SELECT Id_Proprietario FROM proprietario WHERE Id_Proprietario = :owner");
+        q.bind(":owner", owner).exec();
+        if (!q.next())
+            throw RefusedError("O proprietário " + QString::number(owner) + " não existe mais." + nothingDone);
+    }
+}
+
 void refuseListedTwice(const AnimalTransfer::Side &first, const AnimalTransfer::Side &second)
 {
     QSet<qint64> firstKeys;
@@ -92,8 +104,8 @@ int AnimalTransfer::run(TdtmPrincipal &module, const Side &first, const Side &se
     Transaction tx(module);
     // Owners are read and changed under the locks, so no other transfer moves
     // these animals in between.
-    tx.lock("animal");
-    tx.lock("histo_muda_proprietario");
+    tx.lockAll({"proprietario", "animal", "histo_muda_proprietario"});
+    requireOwners(tx, first, second);
     const QList<Move> moves = movesTo(tx, first, second) + movesTo(tx, second, first);
     const QDateTime now = ServerClock::now(tx.connection());
     for (const Move &move : moves)

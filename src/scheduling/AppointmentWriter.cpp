@@ -48,6 +48,15 @@ void holdAppointment(Transaction &tx, const QVariant &appointment)
         throw ConcurrentChangeError();
 }
 
+// The animal is held while its appointment is written, so that a deletion at
+// another workstation waits for the save or is seen by it.
+void holdAnimal(Transaction &tx, const QVariant &animal)
+{
+    if (!finds(tx, "SELECT Id_Animal FROM animal WHERE Id_Animal = :animal", {{":animal", animal}}))
+        throw ConcurrentChangeError(
+            QStringLiteral("O animal foi excluído em outra estação de trabalho.\rO atendimento não foi gravado."));
+}
+
 // A new appointment is booked only for an owner still active: the agenda and
 // its search list no other. Checked under the owner's lock, which comes
 // before the appointment's.
@@ -130,9 +139,10 @@ std::optional<AppointmentWriter::Refusal> AppointmentWriter::check(const Appoint
 QVariant AppointmentWriter::save(TdtmPrincipal &module, RecordSet &appointmentRows, const QString &sterilised)
 {
     Transaction tx(module);
+    tx.lockAll({QStringLiteral("proprietario"), QStringLiteral("animal"), appointments});
     if (appointmentRows.state() == RecordSet::State::Inserting)
         requireActiveOwner(tx, appointmentRows.value("Id_Proprietario"));
-    tx.lock(appointments);
+    holdAnimal(tx, appointmentRows.value("Id_Animal"));
     if (!sterilised.isEmpty())
         run(tx, "UPDATE animal SET Esterilizado = :flag WHERE Id_Animal = :animal",
             {{":flag", sterilised}, {":animal", appointmentRows.value("Id_Animal")}});

@@ -1,3 +1,4 @@
+#include "ServerScript.h"
 #include "TestDatabase.h"
 
 #include "data/DatabaseSetup.h"
@@ -27,12 +28,7 @@ class TestReconnection : public QObject
 
     static int script(const QStringList &arguments, QString *output = nullptr)
     {
-        QProcess process;
-        process.start("sh", QStringList{ORVA_SOURCE_DIR "/scripts/pg-test-server.sh"} + arguments);
-        process.waitForFinished(120000);
-        if (output)
-            *output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-        return process.exitCode();
+        return runServerScript(ORVA_SOURCE_DIR, arguments, output);
     }
 
     void restartServer() { QCOMPARE(script({"restart", serverFolder}), 0); }

@@ -1,3 +1,4 @@
+#include "ServerScript.h"
 #include "TestDatabase.h"
 
 #include "app/Startup.h"
@@ -22,12 +23,7 @@ class TestSecureConnection : public QObject
 
     static int script(const QStringList &arguments, QString *output = nullptr)
     {
-        QProcess process;
-        process.start("sh", QStringList{ORVA_SOURCE_DIR "/scripts/pg-test-server.sh"} + arguments);
-        process.waitForFinished(120000);
-        if (output)
-            *output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-        return process.exitCode();
+        return runServerScript(ORVA_SOURCE_DIR, arguments, output);
     }
 
     // Starts a server on the first free port from `from`; its folder, or empty.

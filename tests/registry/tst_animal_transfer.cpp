@@ -345,6 +345,24 @@ private slots:
         QCOMPARE(historyRows(), history);
     }
 
+    // The receiving owner deleted at another workstation: refused in plain
+    // words under the owners' lock, nothing moved.
+    void aDeletedOwnerReceivesNothing()
+    {
+        TfrmTransferir_Animal &w = open("ANA PRIMEIRA", "BRUNO NOVO");
+        moveRight(w, "REX");
+        auto other = TestDatabase::anotherWorkstation("other");
+        Statement(other->orva(), "DELETE FROM proprietario WHERE Id_Proprietario = :o").bind(":o", ids["BRUNO NOVO"]).exec();
+        const int history = historyRows();
+
+        Messages::Recorder messages;
+        QVERIFY(!w.transfer());
+        QCOMPARE(messages.lastText(),
+                 "O proprietário " + QString::number(ids["BRUNO NOVO"]) + " não existe mais." + nothingTransferred);
+        QCOMPARE(ownerOf("REX"), ids["ANA PRIMEIRA"]);
+        QCOMPARE(historyRows(), history);
+    }
+
     void thePickerFillsItsSideAndNothingOnceTheWindowIsGone()
     {
         window = std::make_unique<TfrmTransferir_Animal>(*db);

@@ -7,6 +7,8 @@
 #include "data/RecordSet.h"
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
+#include "data/Transaction.h"
+#include "registry/AnimalWriter.h"
 #include "registry/AppointmentRequest.h"
 #include "reports/TfrmSelAgendaProfissional.h"
 #include "scheduling/AppointmentDaySummary.h"
@@ -523,6 +525,27 @@ private slots:
         QCOMPARE(messages.lastText(), concurrentChange);
         QVERIFY(w.prescriptions().rows().isEditing());
         QCOMPARE(scalar("SELECT count(*) FROM receituario").toInt(), 0);
+    }
+
+    // An animal deleted at another workstation while its appointment is typed
+    // is told in plain words; nothing is written.
+    void anAnimalDeletedElsewhereIsNotBooked()
+    {
+        auto w = openForPacoca();
+        w->dateBox()->setDate(day);
+        fill(*w, "10:00", booked, "SIM", true);
+        {
+            auto otherDesk = TestDatabase::anotherWorkstation("other");
+            Transaction tx(*otherDesk);
+            AnimalWriter::remove(tx, pacoca);
+            tx.commit();
+        }
+        Messages::Recorder messages;
+        QVERIFY(!w->save());
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.lastText(),
+                 QString("O animal foi excluído em outra estação de trabalho.\rO atendimento não foi gravado."));
+        QCOMPARE(appointments(), 0);
     }
 
     // Opened from the agenda, only active owners are offered; an owner who is
