@@ -1,5 +1,8 @@
 #include "TestDatabase.h"
 
+#include "BackupArchive.h"
+#include "data/SchemaDefinition.h"
+
 #include "data/DatabaseSetup.h"
 #include "data/DbError.h"
 #include "data/Statement.h"
@@ -24,6 +27,11 @@ struct Result {
 bool embedded()
 {
     return TestDatabase::engine() == Engine::Sqlite;
+}
+
+QStringList partsOf(const QString &engine)
+{
+    return engine == "sqlite" ? QStringList{"orva.db", "padrao.db", "tezvo.db"} : QStringList{"servidor.dump"};
 }
 
 // Saves one owner after another, each in its own committed transaction,
@@ -277,6 +285,47 @@ private slots:
         QCOMPARE(refused.exitCode, 1);
         QVERIFY2(refused.output.contains(path) && refused.output.contains(message)
                      && refused.output.contains("nada foi restaurado"),
+                 qPrintable(refused.output));
+        QVERIFY(!exists(name));
+    }
+
+    // Sound files this program cannot restore here.
+    void aBackupOfTheOtherEngineOrOfANewerVersionIsRefused_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QStringList>("parts");
+        QTest::addColumn<QString>("message");
+        const QString here = TestDatabase::engineName();
+        const QString other = embedded() ? "postgres" : "sqlite";
+        const int latest = schemaDefinition().latestVersion;
+        QTest::newRow("other engine") << other << latest << partsOf(other)
+                                      << "só pode ser restaurada num banco " + other;
+        QTest::newRow("newer version") << here << latest + 1 << partsOf(here)
+                                       << QString("versão %1 do esquema, mais nova").arg(latest + 1);
+        QTest::newRow("unknown parts") << here << latest << QStringList{"outro.db"} << "partes desconhecidas";
+    }
+
+    void aBackupOfTheOtherEngineOrOfANewerVersionIsRefused()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, version);
+        QFETCH(QStringList, parts);
+        QFETCH(QString, message);
+        QTemporaryDir folder;
+        QStringList sources;
+        for (const QString &part : parts) {
+            QFile source(folder.filePath(part));
+            QVERIFY(source.open(QIODevice::WriteOnly) && source.write("conteúdo") > 0);
+            sources << source.fileName();
+        }
+        const QString path = folder.filePath("alheia.orvabkp");
+        QString why;
+        QVERIFY2(BackupArchive::write(path, {engine, version, parts}, sources, &why), qPrintable(why));
+        const QString name = QString("alheia_%1").arg(QTest::currentDataTag()).replace(' ', '_');
+        const Result refused = admin(target(name) << "restore" << path);
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.output.contains(message) && refused.output.contains("nada foi restaurado"),
                  qPrintable(refused.output));
         QVERIFY(!exists(name));
     }
