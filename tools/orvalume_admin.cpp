@@ -2,13 +2,14 @@
 // the demo data.
 
 #include "app/SiteSettings.h"
+#include "Backup.h"
+#include "SchemaCheck.h"
 #include "Secrets.h"
 #include "data/DatabaseSetup.h"
 #include "data/DbError.h"
 #include "data/PasswordDigest.h"
 #include "data/PostgresDialect.h"
 #include "data/SchemaMigrator.h"
-#include "data/SchemaSnapshot.h"
 #include "data/SetupLock.h"
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
@@ -54,9 +55,11 @@ struct Options {
     QString workstationLogin;
     QString loginPasswordFile;
     GeneratedCity::Options city;
+    QString backupFile;
 };
 
-const QStringList commands = {"create", "version", "check", "demo", "report", "generate", "workstation-login"};
+const QStringList commands = {"create", "version", "check", "demo", "report", "generate", "workstation-login",
+                               "backup", "restore"};
 
 // generate [--owners N] [--seed S]
 bool parseGenerate(const QCommandLineParser &parser, Options *options)
@@ -185,7 +188,9 @@ bool parse(const QCoreApplication &app, Options *options)
         "           --out ARQUIVO (.pdf, .txt, .csv ou .htm)\n"
         "  generate acrescenta uma cidade gerada à demonstração: generate [--owners N] [--seed S]\n"
         "  workstation-login cria ou renova um login de estação de trabalho no servidor:\n"
-        "           workstation-login NOME [--login-password-file ARQUIVO]");
+        "           workstation-login NOME [--login-password-file ARQUIVO]\n"
+        "  backup   grava uma cópia de segurança do banco: backup ARQUIVO\n"
+        "  restore  restaura uma cópia num banco vazio e o confere: restore ARQUIVO");
     parser.addHelpOption();
     const QCommandLineOption settings("settings", "Arquivo de configuração do site.", "arquivo");
     const QCommandLineOption engine("engine", "Motor: sqlite ou postgres.", "motor");
@@ -213,7 +218,8 @@ bool parse(const QCoreApplication &app, Options *options)
     const QCommandLineOption seed("seed", "Semente da cidade gerada: a mesma semente gera as mesmas linhas.", "s");
     parser.addOptions({settings, engine, folder, host, port, database, user, password, adminPassword, loginPassword,
                        unit, from, to, output, owners, seed, professional, year, month});
-    parser.addPositionalArgument("comando", "create, version, check, demo, report ou generate");
+    parser.addPositionalArgument("comando",
+                                 "create, version, check, demo, report, generate, workstation-login, backup ou restore");
     if (!parser.parse(app.arguments())) {
         err() << parser.errorText() << "\n";
         return false;
@@ -224,7 +230,8 @@ bool parse(const QCoreApplication &app, Options *options)
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty() || !commands.contains(positional.first())) {
-        err() << "Informe um comando: create, version, check, demo, report ou generate.\n";
+        err() << "Informe um comando: create, version, check, demo, report, generate, workstation-login, backup ou "
+                 "restore.\n";
         return false;
     }
     options->command = positional.first();
@@ -237,6 +244,12 @@ bool parse(const QCoreApplication &app, Options *options)
         }
         options->workstationLogin = positional.at(1);
         options->loginPasswordFile = parser.value(loginPassword);
+    } else if (options->command == "backup" || options->command == "restore") {
+        if (positional.size() != 2) {
+            err() << "Informe o arquivo da cópia: " << options->command << " ARQUIVO\n";
+            return false;
+        }
+        options->backupFile = positional[1];
     } else if (options->command == "report" ? !parseReport(parser, positional, options) : positional.size() != 1) {
         if (options->command != "report")
             err() << "O comando " << options->command << " não leva argumentos.\n";
@@ -431,13 +444,17 @@ int writeReport(TdtmPrincipal &module, const Options &options)
     return Ok;
 }
 
-int checkSchema(TdtmPrincipal &module, int version);
-
 int run(const Options &options)
 {
     const ConnectionSettings &c = options.connection;
-    if (options.command == "create") {
-        DatabaseSetup::prepareStorage(c);
+    const bool restore = options.command == "restore";
+    if (restore) {
+        if (!Backup::prepareRestore(options.connection, options.backupFile, err()))
+            return Failed;
+    }
+    if (options.command == "create" || restore) {
+        if (!restore)
+            DatabaseSetup::prepareStorage(c);
         if (c.engine == Engine::Postgres && !ensureServerDatabase(c))
             return Unreachable;
     }
@@ -457,7 +474,8 @@ int run(const Options &options)
               << ")\n";
         return Ok;
     }
-    const bool changes = options.command == "create" || options.command == "demo" || options.command == "generate";
+    const bool changes = options.command == "create" || options.command == "demo" || options.command == "generate"
+                         || restore;
     std::unique_ptr<SetupLock> lock = changes ? std::make_unique<SetupLock>(module) : nullptr;
     DatabaseSetup::checkDatabase(module);
     if (options.command == "create")
@@ -470,31 +488,11 @@ int run(const Options &options)
         return generateCity(module, options);
     if (options.command == "workstation-login")
         return saveWorkstationLogin(module, options);
-    return checkSchema(module, migrator.currentVersion());
-}
-
-int checkSchema(TdtmPrincipal &module, int version)
-{
-    int differences = 0;
-    for (LogicalDb which : {LogicalDb::Orva, LogicalDb::Padrao, LogicalDb::Tezvo}) {
-        QSqlDatabase db = module.connection(which).database();
-        const QStringList actual = describeSnapshot(module.dialect().inspect(db));
-        const QStringList expected = describeSnapshot(expectedSnapshot(schemaDefinition(), which, version));
-        for (const QString &line : expected) {
-            if (!actual.contains(line)) {
-                out() << "falta:  " << line << "\n";
-                ++differences;
-            }
-        }
-        for (const QString &line : actual) {
-            if (!expected.contains(line)) {
-                out() << "sobra:  " << line << "\n";
-                ++differences;
-            }
-        }
-    }
-    out() << (differences ? "O banco difere da definição.\n" : "O banco confere com a definição.\n");
-    return differences ? Failed : Ok;
+    if (options.command == "backup")
+        return Backup::take(module, options.backupFile, out(), err()) ? Ok : Failed;
+    if (restore)
+        return Backup::restoreAndCompare(module, options.backupFile, out(), err()) ? Ok : Failed;
+    return SchemaCheck::compare(module, migrator.currentVersion(), out()) ? Ok : Failed;
 }
 
 } // namespace
