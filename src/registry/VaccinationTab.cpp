@@ -8,6 +8,7 @@
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
 #include "data/Transaction.h"
+#include "widgets/DateEntry.h"
 #include "widgets/FieldRows.h"
 #include "widgets/Messages.h"
 #include "widgets/UserAction.h"
@@ -209,10 +210,10 @@ bool VaccinationTab::insertRecord()
             failure->second->setFocus();
         return false;
     }
-    QDate today;
-    if (!UserAction::run([&] { today = ServerClock::now(m_module.orva()).date(); }))
+    bool future = false;
+    if (!UserAction::run([&] { future = isAfterServerToday(m_date->date(), m_module.orva()); }))
         return false;
-    if (m_date->date() > today) {
+    if (future) {
         Messages::information(futureDate);
         m_date->setFocus();
         return false;
