@@ -17,12 +17,13 @@ BulkInsert::BulkInsert(Transaction &tx, const QString &table, const QStringList 
             throw std::logic_error(QString("coluna %1.%2 desconhecida").arg(table, column).toStdString());
         m_columns << c;
         names << c->name;
-        m_placeholders << QString(":v%1").arg(m_placeholders.size());
     }
     if (tx.connection().dialect().copiesRows()) {
         m_copyPlace = tx.copies().open(m_table.name, names);
         return;
     }
+    for (int i = 0; i < names.size(); ++i)
+        m_placeholders << QString(":v%1").arg(i);
     m_statement = std::make_unique<Statement>(tx.connection(), QString("INSERT INTO %1 (%2) VALUES (%3)")
                                                      .arg(m_table.name, names.join(", "), m_placeholders.join(", ")));
 }
@@ -36,11 +37,10 @@ void BulkInsert::add(const QVariantList &values)
             QString("linha de %1 com %2 valores").arg(m_table.name).arg(values.size()).toStdString());
     const Dialect &dialect = m_tx.connection().dialect();
     if (m_copyPlace >= 0) {
-        QVariantList stored;
-        stored.reserve(values.size());
+        m_stored.resize(values.size());
         for (int i = 0; i < values.size(); ++i)
-            stored << dialect.toStored(m_columns[i], values[i]);
-        m_tx.copies().append(m_copyPlace, stored);
+            m_stored[i] = dialect.toStored(m_columns[i], values[i]);
+        m_tx.copies().append(m_copyPlace, m_stored);
     } else {
         for (int i = 0; i < values.size(); ++i)
             m_statement->bind(m_placeholders[i], dialect.toStored(m_columns[i], values[i]));

@@ -37,8 +37,9 @@ private:
     Transaction &m_tx;
     const TableDef &m_table;
     QList<const ColumnDef *> m_columns;
-    QStringList m_placeholders;
+    QStringList m_placeholders;              // the prepared insert's
     std::unique_ptr<Statement> m_statement;
-    int m_copyPlace = -1;
+    int m_copyPlace = -1;                     // in the transaction's copy queue
+    QVariantList m_stored;                    // one row's values, reused
     int m_count = 0;
 };

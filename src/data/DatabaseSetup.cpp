@@ -1,6 +1,7 @@
 #include "data/DatabaseSetup.h"
 
 #include "data/DbError.h"
+#include "data/Dialect.h"
 #include "data/SchemaMigrator.h"
 #include "data/SqliteDialect.h"
 #include "data/TdtmPrincipal.h"
@@ -8,8 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 
@@ -74,11 +73,8 @@ void DatabaseSetup::grantWorkstations(TdtmPrincipal &module)
         return;
     Transaction tx(module);
     QSqlDatabase db = tx.connection().database();
-    for (const QString &grant : grants) {
-        QSqlQuery q(db);
-        if (!q.exec(grant))  // not a statement the server can prepare
-            throw DbError(q.lastError().text());
-    }
+    for (const QString &grant : grants)
+        Dialect::run(db, grant);
     tx.commit();
 }
 

@@ -115,10 +115,12 @@ public:
     // The tables of the connection's logical database as they really are.
     virtual SchemaSnapshot inspect(QSqlDatabase &db) const = 0;
 
+    // Runs one statement unprepared (the server prepares no DDL or grant);
+    // throws DbError.
+    static void run(QSqlDatabase &db, const QString &sql);
+
 protected:
     static QString literal(const QVariant &value);
-    // Runs one statement of the dialect's own; throws DbError.
-    static void run(QSqlDatabase &db, const QString &sql);
     static void run(QSqlQuery &prepared);
     static QString columnList(const QStringList &columns) { return columns.join(", "); }
 };

@@ -22,6 +22,11 @@ Statement prepared(Connection &connection, const QString &sql, const ExportQuery
 
 } // namespace
 
+void DbfExport::tryOut(Connection &connection, const ExportQuery &query)
+{
+    prepared(connection, QStringLiteral("select count(*) from (%1) tried where 1 = 0").arg(query.sql), query).exec();
+}
+
 QString DbfExport::countStatement(const ExportQuery &query)
 {
     return query.countSql.isEmpty() ? QStringLiteral("select count(*) from (%1) counted").arg(query.sql)

@@ -24,6 +24,11 @@ namespace DbfExport {
 // The statement an export counts its rows with.
 QString countStatement(const ExportQuery &query);
 
+// Runs the statement of an export without reading a row of it, so that a
+// statement the engine refuses is reported before the user chooses a file.
+// Throws DbError.
+void tryOut(Connection &connection, const ExportQuery &query);
+
 // Writes the rows of `query` into a dBase table at `path` (".dbf" added unless
 // it ends so), counting and reading them in one read-only snapshot, under an
 // application-modal progress with "Cancelar". False when the user cancelled.

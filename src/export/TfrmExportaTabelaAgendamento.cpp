@@ -4,7 +4,7 @@
 #include "data/Dialect.h"
 #include "data/Statement.h"
 #include "data/TdtmPrincipal.h"
-#include "export/ExportStatement.h"
+#include "export/DbfExport.h"
 #include "widgets/ChildWindows.h"
 #include "widgets/DateEntry.h"
 #include "widgets/FieldRows.h"
@@ -155,7 +155,7 @@ QList<DbfColumn> TfrmExportaTabelaAgendamento::columns()
 void TfrmExportaTabelaAgendamento::exportTable()
 {
     try {
-        ExportStatement::tryOut(m_module.orva(), query());
+        DbfExport::tryOut(m_module.orva(), query());
     } catch (const DbError &e) {
         Messages::error(e.message());
         return;

@@ -2,7 +2,7 @@
 
 #include "data/DbError.h"
 #include "data/TdtmPrincipal.h"
-#include "export/ExportStatement.h"
+#include "export/DbfExport.h"
 #include "widgets/ChildWindows.h"
 #include "widgets/Messages.h"
 
@@ -203,7 +203,7 @@ void TfrmExportarDados::exportData()
         return;
     }
     try {
-        ExportStatement::tryOut(m_module.orva(), query());
+        DbfExport::tryOut(m_module.orva(), query());
     } catch (const DbError &) {
         Messages::information(exportFailed);
         return;

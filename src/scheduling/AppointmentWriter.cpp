@@ -48,8 +48,8 @@ void holdAppointment(Transaction &tx, const QVariant &appointment)
         throw ConcurrentChangeError();
 }
 
-// The animal is held while its appointment is written, so that a deletion at
-// another workstation waits for the save or is seen by it.
+// Under the animal's lock, taken by the save: a deletion at another
+// workstation waits for the save or is seen by it.
 void holdAnimal(Transaction &tx, const QVariant &animal)
 {
     if (!finds(tx, "SELECT Id_Animal FROM animal WHERE Id_Animal = :animal", {{":animal", animal}}))
@@ -58,11 +58,10 @@ void holdAnimal(Transaction &tx, const QVariant &animal)
 }
 
 // A new appointment is booked only for an owner still active: the agenda and
-// its search list no other. Checked under the owner's lock, which comes
-// before the appointment's.
+// its search list no other. Checked under the owner's lock, which the save
+// takes first.
 void requireActiveOwner(Transaction &tx, const QVariant &owner)
 {
-    tx.lock(QStringLiteral("proprietario"));
     if (!finds(tx, "SELECT Id_Proprietario FROM proprietario WHERE Id_Proprietario = :owner AND Status_Registro = :active",
                {{":owner", owner}, {":active", QStringLiteral("ATIVO")}}))
         throw RefusedError(AppointmentWriter::inactiveOwnerMessage);
